@@ -1,0 +1,3 @@
+// placeholder suite
+#include "qtestutil.h"
+TEST(Skeleton, Builds) { SUCCEED(); }

@@ -1,0 +1,53 @@
+# Checks the dynamic symbol tables of both engine libraries: every exported symbol belongs to
+# the engine's interface (q-prefixed classes and records, S-records, their free operators and the
+# globals EM, pD3D, pDev), and the release library has no qQuaternion at all.
+find_program(NM nm REQUIRED)
+find_program(CXXFILT c++filt REQUIRED)
+
+function(exported_symbols lib out)
+    execute_process(COMMAND ${NM} -D --defined-only ${lib} OUTPUT_VARIABLE raw RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "nm failed on ${lib}")
+    endif()
+    execute_process(COMMAND ${CXXFILT} INPUT_FILE /dev/null OUTPUT_QUIET)
+    string(REPLACE "\n" ";" lines "${raw}")
+    set(names "")
+    foreach(line ${lines})
+        if(line MATCHES "^[0-9a-fA-F]* +[A-Za-z] +(.+)$")
+            set(sym "${CMAKE_MATCH_1}")
+            string(REGEX REPLACE "@.*$" "" sym "${sym}")
+            if(NOT sym MATCHES "^(_init|_fini|_edata|_end|__bss_start|QUARNENG_.*)$" AND NOT sym STREQUAL "")
+                list(APPEND names "${sym}")
+            endif()
+        endif()
+    endforeach()
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+function(check lib is_release)
+    exported_symbols(${lib} syms)
+    list(LENGTH syms n)
+    if(n EQUAL 0)
+        message(FATAL_ERROR "${lib}: no exported symbols")
+    endif()
+    foreach(sym ${syms})
+        execute_process(COMMAND ${CXXFILT} ${sym} OUTPUT_VARIABLE dem OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(is_release AND dem MATCHES "qQuaternion")
+            message(FATAL_ERROR "${lib}: release library exports ${dem}")
+        endif()
+        if(NOT (dem MATCHES "^(EM|pD3D|pDev)$" OR dem MATCHES "^q[A-Z0-9]" OR dem MATCHES "^S[A-Z]"
+                OR dem MATCHES "^operator.*\\((const )?q" OR dem MATCHES "^operator.*\\(.*q[A-Z]"))
+            message(FATAL_ERROR "${lib}: unexpected exported symbol ${sym} (${dem})")
+        endif()
+    endforeach()
+    message(STATUS "${lib}: ${n} exported symbols, all of the engine's interface")
+endfunction()
+
+check(${LIB_DEBUG} FALSE)
+check(${LIB_RELEASE} TRUE)
+
+# The release library must not contain the quaternion anywhere, not even as a local symbol.
+execute_process(COMMAND ${NM} -C ${LIB_RELEASE} OUTPUT_VARIABLE all ERROR_QUIET)
+if(all MATCHES "qQuaternion")
+    message(FATAL_ERROR "${LIB_RELEASE}: contains qQuaternion symbols")
+endif()
