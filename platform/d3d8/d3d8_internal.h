@@ -1,0 +1,41 @@
+// Internal contract between the parts of the Direct3D 8 library (libqpd3d8): the object and the
+// device (direct3d8.cpp, device8*.cpp, stateblock8.cpp), the resources (resource8.h and the
+// buffer, texture and surface sources) and the software rasteriser (raster/). Not installed;
+// engine code never includes it.
+#ifndef QP_D3D8_INTERNAL_H
+#define QP_D3D8_INTERNAL_H
+
+#include <d3d8.h>
+
+#include <string>
+
+namespace qp
+{
+namespace d3d
+{
+
+class Device; // our IDirect3DDevice8 (device8.h)
+
+// ---- Live Direct3D objects ------------------------------------------------------------------
+// Every COM object of the library (Direct3D object, device, resources, state blocks don't count:
+// they are tokens) calls ObjectCreated() when it is made and ObjectDestroyed() when its last
+// reference goes; platctl::LiveD3DObjects() answers the difference.
+void ObjectCreated();
+void ObjectDestroyed();
+int  LiveObjects();
+
+// ---- Failure injection and call trace -------------------------------------------------------
+// Every method of every Direct3D interface starts with
+//     if (HRESULT hr = qp::d3d::Injected("IDirect3DDevice8::CreateTexture")) return Traced(..., hr);
+// Injected() answers 0 (S_OK) unless the control interface asked this call to fail; it counts
+// the calls of each method name so "the n-th call" can be targeted.
+HRESULT Injected(const char* method);
+// True when the control interface has switched the trace on.
+bool TraceEnabled();
+// Appends one record (method, printable arguments, result) to the trace.
+void TraceCall(const char* method, const std::string& args, HRESULT result);
+
+} // namespace d3d
+} // namespace qp
+
+#endif
