@@ -5,4 +5,13 @@
 
 #include "system/qexport.h"
 
+// Foundation: maths (the quaternion exists in the debug configuration only), the log and
+// error manager EM, and the timers.
+#include "math/qvector3.h"
+#include "math/qmatrix44.h"
+#include "math/qquaternion.h"
+#include "system/qenginemanager.h"
+#include "system/qtimer.h"
+#include "system/qproftimer.h"
+
 #endif

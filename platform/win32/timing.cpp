@@ -71,9 +71,9 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
     const int64_t  f = c.perfFrequency;
     if (f == 1000000000)
         lpPerformanceCount->QuadPart = (LONGLONG)ns;
-    else // split to stay exact without overflowing 64 bits
+    else // 128-bit product: exact, and no overflow for any frequency the control accepts
         lpPerformanceCount->QuadPart =
-            (LONGLONG)((ns / 1000000000ull) * (uint64_t)f + (ns % 1000000000ull) * (uint64_t)f / 1000000000ull);
+            (LONGLONG)((unsigned __int128)ns * (uint64_t)f / 1000000000u);
     return TRUE;
 }
 

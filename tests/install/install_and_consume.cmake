@@ -13,8 +13,15 @@ foreach(f include/quarneng/quarneng.h include/quarneng/win32/windows.h lib/pkgco
         message(FATAL_ERROR "not installed: ${f}")
     endif()
 endforeach()
+# Sanitized libraries need a sanitized game: the sanitizer runtime must be the first library
+# the program loads.
+set(consumer_flags "")
+if(SANITIZE)
+    set(consumer_flags "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined"
+        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SRC_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix RESULT_VARIABLE rc)
+    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix ${consumer_flags} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "configuring the consumer failed")
 endif()

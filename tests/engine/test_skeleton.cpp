@@ -1,3 +1,0 @@
-// placeholder suite
-#include "qtestutil.h"
-TEST(Skeleton, Builds) { SUCCEED(); }
