@@ -14,4 +14,17 @@
 #include "system/qtimer.h"
 #include "system/qproftimer.h"
 
+// The device manager: Direct3D object and full-screen device (pD3D, pDev), enumeration and
+// selection dialog, lost-device reset, screenshots.
+#include "d3d/qd3dmanager.h"
+
+// Rendering resources: camera, lights, materials and render states, vertex and index buffers,
+// and textures by number; all of them draw through the globals pD3D and pDev.
+#include "d3d/qd3dglobals.h"
+#include "d3d/qd3dcamera.h"
+#include "d3d/qd3dlight.h"
+#include "d3d/qd3dvertexbuffer.h"
+#include "d3d/qd3dindexbuffer.h"
+#include "d3d/qtexman.h"
+
 #endif

@@ -2,6 +2,9 @@
 find_package(PkgConfig REQUIRED)
 if(NOT WIN32)
     pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+    # Text in the platform's own drawing (dialogs; GDI text of the texture font).
+    pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+    pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 endif()
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)

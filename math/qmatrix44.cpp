@@ -317,8 +317,11 @@ void qMatrix44::Invert()
 #ifdef QMATRIX_SSE
     // Row by row, four cofactors at a time. Lane order within each gathered column is row 1,
     // row 0, row 3, row 2, and each minor vector holds (c, c, s, s); the lanes compute the
-    // scalar expressions below term for term, the sign of every other lane is applied at the
-    // end (exact in IEEE arithmetic), so both paths give the same bits.
+    // scalar expressions below term for term. The lanes whose expression starts with a minus
+    // get their three elements negated before the products, which is exactly the scalar
+    // (-a) * c - (-b) * d + (-e) * f, zero signs included; negating the sum afterwards would
+    // turn the +0 of a vanishing cofactor into -0 (the inverse of the identity would differ
+    // in bits from the identity).
     const __m128 r0 = _mm_loadu_ps(a + 0), r1 = _mm_loadu_ps(a + 4);
     const __m128 r2 = _mm_loadu_ps(a + 8), r3 = _mm_loadu_ps(a + 12);
     const __m128 t0 = _mm_unpacklo_ps(r1, r0); // a4 a0 a5 a1
@@ -337,9 +340,12 @@ void qMatrix44::Invert()
     const __m128 vr = _mm_set1_ps(r);
     auto row = [&](__m128 x, __m128 kx, __m128 y, __m128 ky, __m128 z, __m128 kz, __m128 sign)
     {
+        x = _mm_xor_ps(x, sign);
+        y = _mm_xor_ps(y, sign);
+        z = _mm_xor_ps(z, sign);
         const __m128 e =
             _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, kx), _mm_mul_ps(y, ky)), _mm_mul_ps(z, kz));
-        return _mm_mul_ps(_mm_xor_ps(e, sign), vr);
+        return _mm_mul_ps(e, vr);
     };
     const __m128 b0 = row(v1, k5, v2, k4, v3, k3, plusMinus);
     const __m128 b1 = row(v0, k5, v2, k2, v3, k1, minusPlus);

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <d3dx8.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -22,17 +23,24 @@ void EmptyFile(const char* name)
         std::fclose(f);
 }
 
-// Appends bytes exactly as they are. The file is opened in binary mode on every system, so
+// Appends the bytes of text exactly as they are. The file is opened in binary mode on every system, so
 // the bytes on disk are ours: the line-feed expansion is done by the callers, never by the
 // runtime's text mode.
-void AppendBytes(const char* name, const char* bytes, size_t count)
+void AppendText(const char* name, const char* text)
 {
     FILE* f = std::fopen(name, "ab");
     if (!f)
         return;
-    if (count > 0)
-        std::fwrite(bytes, 1, count, f);
+    if (const size_t count = std::strlen(text))
+        std::fwrite(text, 1, count, f);
     std::fclose(f);
+}
+
+// printf formatting into buffer, cut at its end. False for a null format or an encoding
+// error, which leave nothing sensible to write.
+bool Compose(char* buffer, size_t capacity, const char* format, va_list args)
+{
+    return format && std::vsnprintf(buffer, capacity, format, args) >= 0;
 }
 
 // Appends s to the zero-terminated text in buf (capacity bytes), cutting it so that the text
@@ -132,31 +140,26 @@ char* qEngineManager::TranslateString(char* text)
     return ms_szTranslated;
 }
 
-void qEngineManager::WriteFormatted(const char* format, va_list args)
-{
-    if (!format)
-        return;
-    char composed[BUFFER_SIZE];
-    if (std::vsnprintf(composed, sizeof(composed), format, args) < 0)
-        return; // an encoding error leaves nothing sensible to write
-    const char* translated = TranslateString(composed);
-    AppendBytes(m_szFile, translated, std::strlen(translated));
-}
-
 void qEngineManager::WriteFormat(char* format, ...)
 {
+    char    composed[BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    WriteFormatted(format, args);
+    const bool ok = Compose(composed, sizeof(composed), format, args);
     va_end(args);
+    if (ok)
+        AppendText(m_szFile, TranslateString(composed));
 }
 
 void qEngineManager::WriteFormat(const char* format, ...)
 {
+    char    composed[BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    WriteFormatted(format, args);
+    const bool ok = Compose(composed, sizeof(composed), format, args);
     va_end(args);
+    if (ok)
+        AppendText(m_szFile, TranslateString(composed));
 }
 
 void qEngineManager::Error(const char* text) const

@@ -6,8 +6,6 @@
 
 #include "system/qexport.h"
 
-#include <cstdarg>
-
 class QEXPORT qEngineManager
 {
 public:
@@ -55,7 +53,6 @@ private:
     // Copies text into the process-wide translation buffer with each line feed expanded to
     // carriage return + line feed and answers the buffer; valid until the next call.
     char* TranslateString(char* text);
-    void  WriteFormatted(const char* format, va_list args);
 
     char        m_szFile[MAX_FILE_NAME]; // name of the log file, relative to the current dir
     static char ms_szTranslated[BUFFER_SIZE];

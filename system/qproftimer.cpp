@@ -197,16 +197,6 @@ void qProfTimer::Update()
         delete[] due;
 }
 
-void qProfTimer::Unlink(qProfTimerNode_tag* prev, qProfTimerNode_tag* node)
-{
-    if (prev)
-        prev->m_pNext = node->m_pNext;
-    else
-        m_pHead = node->m_pNext;
-    --m_iCount;
-    ReleaseNode(this, node);
-}
-
 bool qProfTimer::DeleteTimer(int id)
 {
     qProfTimerNode_tag* prev = nullptr;
@@ -214,7 +204,12 @@ bool qProfTimer::DeleteTimer(int id)
     {
         if (node->m_iID == id)
         {
-            Unlink(prev, node);
+            if (prev)
+                prev->m_pNext = node->m_pNext;
+            else
+                m_pHead = node->m_pNext;
+            --m_iCount;
+            ReleaseNode(this, node);
             return true;
         }
     }

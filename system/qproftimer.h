@@ -61,8 +61,6 @@ public:
     int FindTimer(double interval);
 
 private:
-    void Unlink(qProfTimerNode_tag* prev, qProfTimerNode_tag* node);
-
     int64_t             m_iCurrent;     // counter reading of the last Update (or Init)
     bool                m_bPerfCounter; // Init found a performance counter
     qProfTimerNode_tag* m_pHead;        // newest timer, null when there is none

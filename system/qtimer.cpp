@@ -12,6 +12,19 @@ const int kZeroReadRetries = 1000;
 
 // 2^64 as float: targets from here on have no 64-bit whole part.
 const float kTwoTo64 = 18446744073709551616.0f;
+
+// The stopwatch's clock: the performance counter, or timeGetTime's 32 bits widened with
+// zeros. A counter that stops answering gives last, the previous reading, so no time passes on
+// it rather than measuring against garbage.
+int64_t ReadStopwatchClock(bool perfCounter, int64_t last)
+{
+    if (!perfCounter)
+        return (int64_t)(uint64_t)timeGetTime();
+    LARGE_INTEGER now;
+    now.QuadPart = last;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
 } // namespace
 
 // ---- qTimer -----------------------------------------------------------------------------------
@@ -153,7 +166,7 @@ bool qMiniTimer::Init()
         m_bPerfCounter = false;
         m_dSecsPerTick = 0.001;
     }
-    m_iReference = ReadClock();
+    m_iReference = ReadStopwatchClock(m_bPerfCounter, m_iReference);
     return m_bPerfCounter;
 }
 
@@ -166,27 +179,15 @@ void qMiniTimer::Shutdown()
     m_bPerfCounter = false;
 }
 
-int64_t qMiniTimer::ReadClock() const
-{
-    if (!m_bPerfCounter)
-        return (int64_t)(uint64_t)timeGetTime(); // 32 bits widened with zeros
-    LARGE_INTEGER now;
-    // A counter that stops answering keeps the last reading, so no time passes on it rather
-    // than measuring against garbage.
-    now.QuadPart = m_iReference;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
 double qMiniTimer::GetTime()
 {
-    m_iReference = ReadClock();
+    m_iReference = ReadStopwatchClock(m_bPerfCounter, m_iReference);
     return (double)m_iReference * m_dSecsPerTick;
 }
 
 double qMiniTimer::GetElapsedTime()
 {
-    m_iCurrent = ReadClock();
+    m_iCurrent = ReadStopwatchClock(m_bPerfCounter, m_iReference);
     m_dElapsed = (double)(int64_t)((uint64_t)m_iCurrent - (uint64_t)m_iReference) * m_dSecsPerTick;
     m_iReference = m_iCurrent;
     return m_dElapsed;

@@ -70,8 +70,6 @@ public:
     double GetElapsedTime();
 
 private:
-    int64_t ReadClock() const;
-
     int64_t m_iCurrent;     // reading taken by GetElapsedTime
     int64_t m_iReference;   // reading from which the next GetElapsedTime measures
     double  m_dSecsPerTick; // 1 / counter frequency, or 0.001 for timeGetTime

@@ -18,6 +18,47 @@ QPLATAPI void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 QPLATAPI DWORD WINAPI GetLastError(void);
 QPLATAPI void WINAPI SetLastError(DWORD dwErrCode);
 
+/* Module handles. A module's handle is the address it is loaded at; the executable answers for
+   a null name. A name matches a loaded shared library by its file name with or without
+   directory, "lib" prefix, ".so" (and version) or ".dll" ending, compared without case. */
+QPLATAPI HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+QPLATAPI DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+
+#define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+
+/* ==== Files, directories and ANSI strings (fileapi.cpp) ======================================
+   Paths take backslashes as separators as well as slashes. */
+typedef struct _SECURITY_ATTRIBUTES
+{
+    DWORD  nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL   bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+/* Creates one directory (a trailing separator is allowed). FALSE with ERROR_ALREADY_EXISTS
+   when the name exists, ERROR_PATH_NOT_FOUND when its parent does not, ERROR_ACCESS_DENIED
+   when the parent may not be written; the security attributes are not used. */
+QPLATAPI BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+/* Copy and append with the terminator, unbounded as on Windows; null arguments answer null
+   and change nothing. */
+QPLATAPI LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
+QPLATAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
+/* Copies at most iMaxLength - 1 characters and always terminates (iMaxLength > 0). */
+QPLATAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
+QPLATAPI int WINAPI lstrlenA(LPCSTR lpString); /* 0 for null */
+
+/* Language identifiers of resources */
+#define MAKELANGID(p, s)     ((((WORD)(s)) << 10) | (WORD)(p))
+#define PRIMARYLANGID(lgid)  ((WORD)(lgid) & 0x3ff)
+#define SUBLANGID(lgid)      ((WORD)(lgid) >> 10)
+#define LANG_NEUTRAL         0x00
+#define LANG_ENGLISH         0x09
+#define LANG_GERMAN          0x07
+#define SUBLANG_NEUTRAL      0x00
+#define SUBLANG_DEFAULT      0x01
+#define SUBLANG_ENGLISH_US   0x01
+#define SUBLANG_GERMAN       0x01
+
 QP_EXTERN_C_END
 
 #endif

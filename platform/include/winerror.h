@@ -50,4 +50,17 @@
 #define ERROR_ALREADY_EXISTS     183L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
+/* Modules, windows and window classes */
+#define ERROR_INSUFFICIENT_BUFFER       122L
+#define ERROR_MOD_NOT_FOUND             126L
+#define ERROR_INVALID_FLAGS             1004L
+#define ERROR_INVALID_WINDOW_HANDLE     1400L
+#define ERROR_TLW_WITH_WSCHILD          1406L
+#define ERROR_CANNOT_FIND_WND_CLASS     1407L
+#define ERROR_CLASS_ALREADY_EXISTS      1410L
+#define ERROR_CLASS_DOES_NOT_EXIST      1411L
+#define ERROR_CLASS_HAS_WINDOWS         1412L
+#define ERROR_INVALID_INDEX             1413L
+#define ERROR_NOT_ENOUGH_QUOTA          1816L
+
 #endif

@@ -3,6 +3,7 @@
 #include "system/qenginemanager.h"
 #include "system/qreport.h"
 
+#include "qexporttest.h"
 #include "qtestutil.h"
 
 #include <platctl.h>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace
@@ -349,6 +352,51 @@ TEST_F(EngineManagerTest, ReportHelpersReachTheLogInDebugAndDoNothingInRelease)
 #else
     EXPECT_FALSE(qReportEnabled);
 #endif
+}
+
+} // namespace
+
+namespace
+{
+
+// ---- Interface of the library --------------------------------------------------------------------
+
+TEST(EngineManagerInterface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
+{
+    // Each cast compiles only if the member has exactly this type: the writes and errors are
+    // const, WriteFormat and SetFile are not.
+    typedef qEngineManager M;
+    (void)static_cast<M& (M::*)(const M&)>(&M::operator=);
+    (void)static_cast<void (M::*)(const char*, bool)>(&M::SetFile);
+    (void)static_cast<void (M::*)(char*) const>(&M::GetFile);
+    (void)static_cast<void (M::*)(const char*) const>(&M::Write);
+    (void)static_cast<void (M::*)(char*, ...)>(&M::WriteFormat);
+    (void)static_cast<void (M::*)(const char*) const>(&M::Error);
+    (void)static_cast<void (M::*)(const char*, long) const>(&M::Error);
+    static_assert(std::is_same<decltype(EM), qEngineManager>::value, "EM is the manager itself");
+
+    const std::set<std::string> expected = {
+        "EM",
+        "qEngineManager::ms_szTranslated", // the class's translation buffer
+        "qEngineManager::qEngineManager()",
+        "qEngineManager::~qEngineManager()",
+        "qEngineManager::operator=(qEngineManager const&)",
+        "qEngineManager::SetFile(char const*, bool)",
+        "qEngineManager::GetFile(char*) const",
+        "qEngineManager::Write(char const*) const",
+        "qEngineManager::WriteFormat(char*, ...)",
+        // Beside the char* form, so that a game can pass a string literal, which C++ no
+        // longer turns into a char*.
+        "qEngineManager::WriteFormat(char const*, ...)",
+        "qEngineManager::TranslateString(char*)",
+        "qEngineManager::Error(char const*) const",
+        "qEngineManager::Error(char const*, long) const",
+    };
+    const std::set<std::string> all = exporttest::ExportedNames();
+    std::set<std::string>       actual = exporttest::NamesMentioning(all, "qEngineManager::");
+    if (all.count("EM"))
+        actual.insert("EM");
+    exporttest::ExpectSameNames(expected, actual);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the element-wise and free operators, and the export of the members defined in the header.
 #include "math/qmatrix44.h"
 
+#include "qexporttest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <dlfcn.h>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -377,6 +381,12 @@ TEST(Matrix44Products, AMatrixTimesItselfIsItsSquare)
     qMatrix44 full(aff);
     full.Mult(aff);
     ExpectNear(sa, full, 1e-5f);
+    // The same bits as with a separate operand: the translation row of the operand is read
+    // before this matrix changes.
+    qMatrix44       separate(aff);
+    const qMatrix44 operand(aff);
+    separate.MultSimple(operand);
+    ExpectBits(sa, separate);
 }
 
 TEST(Matrix44Products, ProductAppliesTheLeftMatrixFirst)
@@ -484,6 +494,35 @@ TEST(Matrix44Inverse, SingularMatricesAreLeftUnchanged)
         qMatrix44 m(s);
         m.Invert();
         ExpectBits(m, s);
+    }
+}
+
+TEST(Matrix44Inverse, ExactInversesComeOutBitForBit)
+{
+    // Where the inverse is exact and the determinant positive, Invert gives it to the bit: no
+    // -0 in place of a 0, so a game that compares matrices byte by byte sees the identity come
+    // back as the identity. (A negative determinant turns the zeros of the adjugate into -0.)
+    struct Case
+    {
+        const char* what;
+        qMatrix44   m, inverse;
+    } cases[] = {
+        {"identity", kIdentity, kIdentity},
+        {"diagonal", qMatrix44(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0.5f),
+         qMatrix44(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, 0, 0, 0, 2)},
+        {"cycle of the axes", qMatrix44(0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1),
+         qMatrix44(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1)},
+        {"translation", qMatrix44(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1),
+         qMatrix44(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, -2, -3, 1)},
+        {"scale and translation", qMatrix44(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 2, 4, 8, 1),
+         qMatrix44(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -1, -1, -1, 1)},
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qMatrix44 m(c.m);
+        m.Invert();
+        ExpectBits(m, c.inverse);
     }
 }
 
@@ -604,4 +643,102 @@ TEST(Matrix44Interface, MembersDefinedInTheHeaderAreExportedByTheLibrary)
     for (const char* s : symbols)
         EXPECT_NE(dlsym(h, s), nullptr) << s;
     dlclose(h);
+}
+
+TEST(Matrix44Interface, ExportsExactlyTheDocumentedMembersAndOperatorsWithTheirSignatures)
+{
+    // Each cast compiles only if the member has exactly this type: Det, both CopyTo and
+    // operator[] are const, the others are not; SetViewMatrix takes non-const references.
+    QCONST_BOOL_BEGIN
+    typedef float F;
+    (void)static_cast<void (qMatrix44::*)(F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F)>(
+        &qMatrix44::Set);
+    (void)static_cast<void (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::Set);
+    (void)static_cast<void (qMatrix44::*)(float*)>(&qMatrix44::Set);
+    (void)static_cast<void (qMatrix44::*)(qMatrix44&) const>(&qMatrix44::CopyTo);
+    (void)static_cast<void (qMatrix44::*)(float*) const>(&qMatrix44::CopyTo);
+    (void)static_cast<void (qMatrix44::*)()>(&qMatrix44::Ident);
+    (void)static_cast<qMatrix44& (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::operator=);
+    (void)static_cast<float* (qMatrix44::*)(int) const>(&qMatrix44::operator[]);
+    (void)static_cast<float* (qMatrix44::*)()>(&qMatrix44::operator float*);
+    (void)static_cast<void (qMatrix44::*)()>(&qMatrix44::Trans);
+    (void)static_cast<void (qMatrix44::*)(float, float, float)>(&qMatrix44::Translate);
+    (void)static_cast<void (qMatrix44::*)(const qVector3&)>(&qMatrix44::Translate);
+    (void)static_cast<void (qMatrix44::*)(float)>(&qMatrix44::RotateX);
+    (void)static_cast<void (qMatrix44::*)(float)>(&qMatrix44::RotateY);
+    (void)static_cast<void (qMatrix44::*)(float)>(&qMatrix44::RotateZ);
+    (void)static_cast<void (qMatrix44::*)(float, float, float)>(&qMatrix44::Scale);
+    (void)static_cast<void (qMatrix44::*)(const qVector3&)>(&qMatrix44::Scale);
+    (void)static_cast<void (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::Mult);
+    (void)static_cast<void (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::MultSimple);
+    (void)static_cast<void (qMatrix44::*)(qVector3&, qVector3&, qVector3&)>(
+        &qMatrix44::SetViewMatrix);
+    (void)static_cast<void (qMatrix44::*)(float, float, float, float)>(&qMatrix44::SetProjMatrix);
+    (void)static_cast<float (qMatrix44::*)() const>(&qMatrix44::Det);
+    (void)static_cast<void (qMatrix44::*)()>(&qMatrix44::Invert);
+    (void)static_cast<qMatrix44& (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::operator*=);
+    (void)static_cast<qMatrix44& (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::operator+=);
+    (void)static_cast<qMatrix44& (qMatrix44::*)(const qMatrix44&)>(&qMatrix44::operator-=);
+    (void)static_cast<qMatrix44& (qMatrix44::*)(float)>(&qMatrix44::operator*=);
+    (void)static_cast<qMatrix44& (qMatrix44::*)(float)>(&qMatrix44::operator/=);
+    (void)static_cast<qMatrix44 (*)(const qMatrix44&, const qMatrix44&)>(&operator*);
+    (void)static_cast<qVector3 (*)(const qMatrix44&, const qVector3&)>(&operator*);
+    (void)static_cast<qMatrix44 (*)(const qMatrix44&, const qMatrix44&)>(&operator+);
+    (void)static_cast<qMatrix44 (*)(const qMatrix44&, const qMatrix44&)>(&operator-);
+    (void)static_cast<qMatrix44 (*)(const qMatrix44&)>(&operator-);
+    (void)static_cast<qMatrix44 (*)(const qMatrix44&, float)>(&operator/);
+    (void)static_cast<const bool (*)(const qMatrix44&, const qMatrix44&)>(&operator==);
+    (void)static_cast<const bool (*)(const qMatrix44&, const qMatrix44&)>(&operator!=);
+    QCONST_BOOL_END
+
+    const std::string sixteen = "float, float, float, float, float, float, float, float, float, "
+                                "float, float, float, float, float, float, float";
+    const std::set<std::string> expected = {
+        "qMatrix44::qMatrix44()",
+        "qMatrix44::qMatrix44(" + sixteen + ")",
+        "qMatrix44::qMatrix44(qMatrix44 const&)",
+        "qMatrix44::qMatrix44(float*)",
+        "qMatrix44::Set(" + sixteen + ")",
+        "qMatrix44::Set(qMatrix44 const&)",
+        "qMatrix44::Set(float*)",
+        "qMatrix44::CopyTo(qMatrix44&) const",
+        "qMatrix44::CopyTo(float*) const",
+        "qMatrix44::Ident()",
+        "qMatrix44::operator=(qMatrix44 const&)",
+        "qMatrix44::operator[](int) const",
+        "qMatrix44::operator float*()",
+        "qMatrix44::Trans()",
+        "qMatrix44::Translate(float, float, float)",
+        "qMatrix44::Translate(qVector3 const&)",
+        "qMatrix44::RotateX(float)",
+        "qMatrix44::RotateY(float)",
+        "qMatrix44::RotateZ(float)",
+        "qMatrix44::Scale(float, float, float)",
+        "qMatrix44::Scale(qVector3 const&)",
+        "qMatrix44::Mult(qMatrix44 const&)",
+        "qMatrix44::MultSimple(qMatrix44 const&)",
+        "qMatrix44::SetViewMatrix(qVector3&, qVector3&, qVector3&)",
+        "qMatrix44::SetProjMatrix(float, float, float, float)",
+        "qMatrix44::Det() const",
+        "qMatrix44::Invert()",
+        "qMatrix44::operator*=(qMatrix44 const&)",
+        "qMatrix44::operator+=(qMatrix44 const&)",
+        "qMatrix44::operator-=(qMatrix44 const&)",
+        "qMatrix44::operator*=(float)",
+        "qMatrix44::operator/=(float)",
+        "operator*(qMatrix44 const&, qMatrix44 const&)",
+        "operator*(qMatrix44 const&, qVector3 const&)",
+        "operator+(qMatrix44 const&, qMatrix44 const&)",
+        "operator-(qMatrix44 const&, qMatrix44 const&)",
+        "operator-(qMatrix44 const&)",
+        "operator/(qMatrix44 const&, float)",
+        "operator==(qMatrix44 const&, qMatrix44 const&)",
+        "operator!=(qMatrix44 const&, qMatrix44 const&)",
+    };
+    const std::set<std::string> all = exporttest::ExportedNames();
+    std::set<std::string>       actual;
+    for (const std::string& n : exporttest::NamesMentioning(all, "qMatrix44", {"qQuaternion"}))
+        if (n.rfind("qMatrix44::", 0) == 0 || n.rfind("operator", 0) == 0)
+            actual.insert(n); // the matrix's members and the free operators, not its users
+    exporttest::ExpectSameNames(expected, actual);
 }

@@ -3,13 +3,16 @@
 // own timers (the sanitizer build catches any double free or use after free here).
 #include "system/qproftimer.h"
 
+#include "qexporttest.h"
 #include "qtestutil.h"
 
 #include <platctl.h>
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -361,6 +364,49 @@ TEST_F(ProfTimerTest, AssignmentGivesTheTargetItsOwnCopyOfTheTimers)
     source.Update();
     EXPECT_EQ("ba", log); // the source kept both of its timers
     EXPECT_EQ(-1, source.FindTimer(&x));
+}
+
+} // namespace
+
+namespace
+{
+
+// ---- Interface of the library --------------------------------------------------------------------
+
+TEST(ProfTimerInterface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
+{
+    // Each cast compiles only if the member has exactly this type.
+    typedef qProfTimer P;
+    typedef void (*Callback)(void*);
+    (void)static_cast<P& (P::*)(const P&)>(&P::operator=);
+    (void)static_cast<bool (P::*)()>(&P::Init);
+    (void)static_cast<void (P::*)()>(&P::Shutdown);
+    (void)static_cast<int (P::*)(double, Callback, void*)>(&P::AddTimer);
+    (void)static_cast<void (P::*)()>(&P::Update);
+    (void)static_cast<bool (P::*)(int)>(&P::DeleteTimer);
+    (void)static_cast<void (P::*)()>(&P::DeleteAllTimer);
+    (void)static_cast<int (P::*)(void*)>(&P::FindTimer);
+    (void)static_cast<int (P::*)(Callback)>(&P::FindTimer);
+    (void)static_cast<int (P::*)(double)>(&P::FindTimer);
+    // No copy constructor: a copy made by it would share the nodes and free them twice.
+    static_assert(!std::is_copy_constructible<P>::value, "copies are made by assignment only");
+
+    const std::set<std::string> expected = {
+        "qProfTimer::qProfTimer()",
+        "qProfTimer::~qProfTimer()",
+        "qProfTimer::operator=(qProfTimer const&)",
+        "qProfTimer::Init()",
+        "qProfTimer::Shutdown()",
+        "qProfTimer::AddTimer(double, void (*)(void*), void*)",
+        "qProfTimer::Update()",
+        "qProfTimer::DeleteTimer(int)",
+        "qProfTimer::DeleteAllTimer()",
+        "qProfTimer::FindTimer(void*)",
+        "qProfTimer::FindTimer(void (*)(void*))",
+        "qProfTimer::FindTimer(double)",
+    };
+    const std::set<std::string> all = exporttest::ExportedNames();
+    exporttest::ExpectSameNames(expected, exporttest::NamesMentioning(all, "qProfTimer"));
 }
 
 } // namespace

@@ -9,8 +9,13 @@
 
 #ifdef _DEBUG
 
+#include "qexporttest.h"
+
 #include <cmath>
 #include <cstddef>
+#include <set>
+#include <string>
+#include <type_traits>
 
 namespace
 {
@@ -96,6 +101,78 @@ TEST(QuaternionBasics, StaticsAreExportedData)
          {"_ZN11qQuaternion4ZEROE", "_ZN11qQuaternion8IDENTITYE", "_ZN11qQuaternion11ms_fEpsilonE"})
         EXPECT_NE(dlsym(h, s), nullptr) << s;
     dlclose(h);
+}
+
+TEST(QuaternionBasics, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
+{
+    // Each cast compiles only if the member has exactly this type. The conversions to a
+    // matrix, angle/axis and axes, the algebra and the comparison are const; the three From
+    // conversions change this quaternion.
+    typedef qQuaternion Q;
+    (void)static_cast<void (Q::*)(const qMatrix44&)>(&Q::FromRotationMatrix);
+    (void)static_cast<void (Q::*)(qMatrix44&) const>(&Q::ToRotationMatrix);
+    (void)static_cast<void (Q::*)(const double&, const qVector3&)>(&Q::FromAngleAxis);
+    (void)static_cast<void (Q::*)(double&, qVector3&) const>(&Q::ToAngleAxis);
+    (void)static_cast<void (Q::*)(const qVector3*)>(&Q::FromAxes);
+    (void)static_cast<void (Q::*)(qVector3*) const>(&Q::ToAxes);
+    (void)static_cast<Q& (Q::*)(const Q&)>(&Q::operator=);
+    (void)static_cast<Q (Q::*)(const Q&) const>(&Q::operator+);
+    (void)static_cast<Q (Q::*)(const Q&) const>(&Q::operator-);
+    (void)static_cast<Q (Q::*)() const>(&Q::operator-);
+    (void)static_cast<Q (Q::*)(const Q&) const>(&Q::operator*);
+    (void)static_cast<Q (Q::*)(double) const>(&Q::operator*);
+    (void)static_cast<qVector3 (Q::*)(const qVector3&) const>(&Q::operator*);
+    (void)static_cast<double (Q::*)(const Q&) const>(&Q::Dot);
+    (void)static_cast<double (Q::*)() const>(&Q::Norm);
+    (void)static_cast<Q (Q::*)() const>(&Q::Inverse);
+    (void)static_cast<Q (Q::*)() const>(&Q::UnitInverse);
+    (void)static_cast<Q (Q::*)() const>(&Q::Exp);
+    (void)static_cast<Q (Q::*)() const>(&Q::Log);
+    (void)static_cast<bool (Q::*)(const Q&) const>(&Q::operator==);
+    (void)static_cast<Q (*)(double, const Q&, const Q&)>(&Q::Slerp);
+    (void)static_cast<Q (*)(double, const Q&, const Q&, int)>(&Q::SlerpExtraSpins);
+    (void)static_cast<void (*)(const Q&, const Q&, const Q&, Q&, Q&)>(&Q::Intermediate);
+    (void)static_cast<Q (*)(double, const Q&, const Q&, const Q&, const Q&)>(&Q::Squad);
+    static_assert(std::is_same<decltype(Q::ms_fEpsilon), double>::value, "a modifiable double");
+
+    const std::set<std::string> expected = {
+        "qQuaternion::ZERO",
+        "qQuaternion::IDENTITY",
+        "qQuaternion::ms_fEpsilon",
+        "qQuaternion::qQuaternion(double, double, double, double)",
+        "qQuaternion::qQuaternion(qQuaternion const&)",
+        "qQuaternion::operator=(qQuaternion const&)",
+        "qQuaternion::FromRotationMatrix(qMatrix44 const&)",
+        "qQuaternion::ToRotationMatrix(qMatrix44&) const",
+        "qQuaternion::FromAngleAxis(double const&, qVector3 const&)",
+        "qQuaternion::ToAngleAxis(double&, qVector3&) const",
+        "qQuaternion::FromAxes(qVector3 const*)",
+        "qQuaternion::ToAxes(qVector3*) const",
+        "qQuaternion::operator+(qQuaternion const&) const",
+        "qQuaternion::operator-(qQuaternion const&) const",
+        "qQuaternion::operator-() const",
+        "qQuaternion::operator*(qQuaternion const&) const",
+        "qQuaternion::operator*(double) const",
+        "qQuaternion::operator*(qVector3 const&) const",
+        "qQuaternion::Dot(qQuaternion const&) const",
+        "qQuaternion::Norm() const",
+        "qQuaternion::Inverse() const",
+        "qQuaternion::UnitInverse() const",
+        "qQuaternion::Exp() const",
+        "qQuaternion::Log() const",
+        "qQuaternion::operator==(qQuaternion const&) const",
+        "qQuaternion::Slerp(double, qQuaternion const&, qQuaternion const&)",
+        "qQuaternion::SlerpExtraSpins(double, qQuaternion const&, qQuaternion const&, int)",
+        "qQuaternion::Intermediate(qQuaternion const&, qQuaternion const&, qQuaternion const&, "
+        "qQuaternion&, qQuaternion&)",
+        "qQuaternion::Squad(double, qQuaternion const&, qQuaternion const&, qQuaternion const&, "
+        "qQuaternion const&)",
+    };
+    // Every exported name that mentions the class, so that the source's scalar-times-quaternion
+    // operator would show up here too.
+    const std::set<std::string> all = exporttest::ExportedNames();
+    exporttest::ExpectSameNames(expected, exporttest::NamesMentioning(all, "qQuaternion"));
+    exporttest::ExpectNoNameContains(all, {"SafeSqrt", "FastSin", "FastCos", "SafeACos"});
 }
 
 TEST(QuaternionBasics, HamiltonProductOfTheUnits)
@@ -331,6 +408,14 @@ TEST_F(QuaternionEpsilon, NearZeroAnglesKeepTheVectorPart)
     const qQuaternion nearOne(1.0, 1e-9, 0, 0); // |w| not below 1
     const qQuaternion lg = nearOne.Log();
     ExpectExact(lg, qQuaternion(0, 1e-9, 0, 0));
+
+    // |w| below 1: the vector part is scaled by theta / sin theta, unless the sine is below
+    // the epsilon, which Log also reads.
+    const qQuaternion rot(std::cos(0.4), std::sin(0.4), 0, 0);
+    ExpectNear(rot.Log(), 0, 0.4, 0, 0, 1e-6);
+    qQuaternion::ms_fEpsilon = 0.5; // sin 0.4 = 0.389 now counts as zero
+    ExpectExact(rot.Log(), qQuaternion(0, rot.x, 0, 0));
+    qQuaternion::ms_fEpsilon = m_saved;
 
     // Raising the epsilon widens the copy range.
     const qQuaternion mid(0, 0.05, 0, 0);

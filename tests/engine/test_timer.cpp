@@ -2,6 +2,7 @@
 // rate smoothing, the averaging window, the millisecond fallback and its wrap.
 #include "system/qtimer.h"
 
+#include "qexporttest.h"
 #include "qtestutil.h"
 
 #include <platctl.h>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -282,6 +285,62 @@ TEST_F(TimerTest, CopiesOfAStopwatchAreIndependent)
     platctl::AdvanceClock(kSecond);
     EXPECT_NEAR(2.0, b.GetElapsedTime(), 1e-9); // b kept the reference a had
     EXPECT_NEAR(1.0, a.GetElapsedTime(), 1e-9);
+}
+
+} // namespace
+
+namespace
+{
+
+// ---- Interface of the library --------------------------------------------------------------------
+
+TEST(TimerInterface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
+{
+    // Each cast compiles only if the member has exactly this type. The readings are 64-bit
+    // unsigned; the getters of the frame timer are const except GetTicks and GetDuration,
+    // which read the clock.
+    (void)static_cast<qTimer& (qTimer::*)(const qTimer&)>(&qTimer::operator=);
+    (void)static_cast<void (qTimer::*)(float)>(&qTimer::Start);
+    (void)static_cast<void (qTimer::*)()>(&qTimer::Frame);
+    (void)static_cast<uint64_t (qTimer::*)()>(&qTimer::GetTicks);
+    (void)static_cast<float (qTimer::*)()>(&qTimer::GetDuration);
+    (void)static_cast<float (qTimer::*)() const>(&qTimer::GetInterval);
+    (void)static_cast<float (qTimer::*)() const>(&qTimer::GetFramesPerSec);
+    (void)static_cast<float (qTimer::*)() const>(&qTimer::GetAverageFramesPerSec);
+    (void)static_cast<float (qTimer::*)() const>(&qTimer::GetSecsPerFrame);
+    (void)static_cast<uint64_t (qTimer::*)() const>(&qTimer::GetTicksPerSec);
+    (void)static_cast<uint64_t (qTimer::*)() const>(&qTimer::GetTicksPerFrame);
+    (void)static_cast<qMiniTimer& (qMiniTimer::*)(const qMiniTimer&)>(&qMiniTimer::operator=);
+    (void)static_cast<bool (qMiniTimer::*)()>(&qMiniTimer::Init);
+    (void)static_cast<void (qMiniTimer::*)()>(&qMiniTimer::Shutdown);
+    (void)static_cast<double (qMiniTimer::*)()>(&qMiniTimer::GetTime);
+    (void)static_cast<double (qMiniTimer::*)()>(&qMiniTimer::GetElapsedTime);
+
+    const std::set<std::string> expected = {
+        "qTimer::qTimer()",
+        "qTimer::operator=(qTimer const&)",
+        "qTimer::Start(float)",
+        "qTimer::Frame()",
+        "qTimer::GetTicks()",
+        "qTimer::GetDuration()",
+        "qTimer::GetInterval() const",
+        "qTimer::GetFramesPerSec() const",
+        "qTimer::GetAverageFramesPerSec() const",
+        "qTimer::GetSecsPerFrame() const",
+        "qTimer::GetTicksPerSec() const",
+        "qTimer::GetTicksPerFrame() const",
+        "qMiniTimer::qMiniTimer()",
+        "qMiniTimer::operator=(qMiniTimer const&)",
+        "qMiniTimer::Init()",
+        "qMiniTimer::Shutdown()",
+        "qMiniTimer::GetTime()",
+        "qMiniTimer::GetElapsedTime()",
+    };
+    const std::set<std::string> all = exporttest::ExportedNames();
+    std::set<std::string>       actual = exporttest::NamesMentioning(all, "qTimer::");
+    for (const std::string& n : exporttest::NamesMentioning(all, "qMiniTimer::"))
+        actual.insert(n);
+    exporttest::ExpectSameNames(expected, actual);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // cases, the D3DVECTOR layout and the export of the members defined in the header.
 #include "math/qvector3.h"
 
+#include "qexporttest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,8 @@
 #include <dlfcn.h>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #if __has_include(<d3d8types.h>)
@@ -487,4 +491,90 @@ TEST(Vector3Interface, MembersDefinedInTheHeaderAreExportedByTheLibrary)
     for (const char* s : symbols)
         EXPECT_NE(dlsym(h, s), nullptr) << s;
     dlclose(h);
+}
+
+TEST(Vector3Interface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
+{
+    // Return types, const-ness and reference or value, as a game's code is compiled against
+    // them: each cast compiles only if the member has exactly this type. No member is const;
+    // only Angle takes a non-const vector (it does not change it).
+    QCONST_BOOL_BEGIN
+    (void)static_cast<void (qVector3::*)(float, float, float)>(&qVector3::Set);
+    (void)static_cast<void (qVector3::*)(float*)>(&qVector3::Set);
+    (void)static_cast<void (qVector3::*)(const qVector3&)>(&qVector3::Set);
+    (void)static_cast<void (qVector3::*)()>(&qVector3::Zero);
+    (void)static_cast<qVector3& (qVector3::*)(const qVector3&)>(&qVector3::operator=);
+    (void)static_cast<qVector3& (qVector3::*)(const D3DVECTOR&)>(&qVector3::operator=);
+    (void)static_cast<float (qVector3::*)()>(&qVector3::Len);
+    (void)static_cast<float (qVector3::*)()>(&qVector3::Len_Squared);
+    (void)static_cast<float (qVector3::*)(const qVector3&)>(&qVector3::Distance);
+    (void)static_cast<bool (qVector3::*)()>(&qVector3::IsNormalized);
+    (void)static_cast<bool (qVector3::*)(const qVector3&, const float&)>(&qVector3::IsEqualTo);
+    (void)static_cast<float (qVector3::*)(qVector3&)>(&qVector3::Angle);
+    (void)static_cast<const bool (qVector3::*)(const qVector3&)>(&qVector3::operator==);
+    (void)static_cast<const bool (qVector3::*)(const qVector3&)>(&qVector3::operator!=);
+    (void)static_cast<void (qVector3::*)()>(&qVector3::Normalize);
+    (void)static_cast<void (qVector3::*)()>(&qVector3::Inverse);
+    (void)static_cast<void (qVector3::*)(qVector3&)>(&qVector3::Inverse);
+    (void)static_cast<void (qVector3::*)(const qVector3&)>(&qVector3::Minimum);
+    (void)static_cast<void (qVector3::*)(const qVector3&)>(&qVector3::Maximum);
+    (void)static_cast<qVector3& (qVector3::*)(const qVector3&)>(&qVector3::operator+=);
+    (void)static_cast<qVector3& (qVector3::*)(const qVector3&)>(&qVector3::operator-=);
+    (void)static_cast<qVector3& (qVector3::*)(float)>(&qVector3::operator*=);
+    (void)static_cast<qVector3& (qVector3::*)(float)>(&qVector3::operator/=);
+    (void)static_cast<qVector3& (qVector3::*)(const qVector3&)>(&qVector3::operator%=);
+    (void)static_cast<qVector3 (qVector3::*)(const qVector3&)>(&qVector3::operator+);
+    (void)static_cast<qVector3 (qVector3::*)(const qVector3&)>(&qVector3::operator-);
+    (void)static_cast<qVector3 (qVector3::*)()>(&qVector3::operator-);
+    (void)static_cast<qVector3 (qVector3::*)(float)>(&qVector3::operator*);
+    (void)static_cast<qVector3 (qVector3::*)(float)>(&qVector3::operator/);
+    (void)static_cast<float (qVector3::*)(const qVector3&)>(&qVector3::operator*);
+    (void)static_cast<qVector3 (qVector3::*)(const qVector3&)>(&qVector3::operator%);
+    QCONST_BOOL_END
+
+    const std::set<std::string> expected = {
+        "qVector3::qVector3()",
+        "qVector3::qVector3(float, float, float)",
+        "qVector3::qVector3(qVector3 const&)",
+        "qVector3::qVector3(float*)",
+        "qVector3::Set(float, float, float)",
+        "qVector3::Set(float*)",
+        "qVector3::Set(qVector3 const&)",
+        "qVector3::Zero()",
+        "qVector3::operator=(qVector3 const&)",
+        "qVector3::operator=(_D3DVECTOR const&)",
+        "qVector3::Len()",
+        "qVector3::Len_Squared()",
+        "qVector3::Distance(qVector3 const&)",
+        "qVector3::IsNormalized()",
+        "qVector3::IsEqualTo(qVector3 const&, float const&)",
+        "qVector3::Angle(qVector3&)",
+        "qVector3::operator==(qVector3 const&)",
+        "qVector3::operator!=(qVector3 const&)",
+        "qVector3::Normalize()",
+        "qVector3::Inverse()",
+        "qVector3::Inverse(qVector3&)",
+        "qVector3::Minimum(qVector3 const&)",
+        "qVector3::Maximum(qVector3 const&)",
+        "qVector3::operator+=(qVector3 const&)",
+        "qVector3::operator-=(qVector3 const&)",
+        "qVector3::operator*=(float)",
+        "qVector3::operator/=(float)",
+        "qVector3::operator%=(qVector3 const&)",
+        "qVector3::operator+(qVector3 const&)",
+        "qVector3::operator-(qVector3 const&)",
+        "qVector3::operator-()",
+        "qVector3::operator*(float)",
+        "qVector3::operator/(float)",
+        "qVector3::operator*(qVector3 const&)",
+        "qVector3::operator%(qVector3 const&)",
+    };
+    const std::set<std::string> all = exporttest::ExportedNames();
+    exporttest::ExpectSameNames(expected,
+                                exporttest::NamesMentioning(all, "qVector3::", {"qMatrix44", "qQuaternion"}));
+    // There are no free vector operators (a scalar times a vector is not offered), and the
+    // source's helpers stay inside the library.
+    for (const std::string& n : exporttest::NamesMentioning(all, "qVector3", {"qMatrix44"}))
+        EXPECT_NE(0u, n.rfind("operator", 0)) << "free operator exported: " << n;
+    exporttest::ExpectNoNameContains(all, {"SafeACos", "VectorLen"});
 }

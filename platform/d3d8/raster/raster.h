@@ -62,21 +62,31 @@ struct DrawCall
     INT              baseVertex;
 };
 
-void Draw(const DrawState& state, const DrawCall& call);
+// The functions below are exported from libqpd3d8 (QPLATAPI) for the platform's own tests and
+// benchmarks only; they are not part of any Windows interface and games never call them.
+
+// Draws one validated call into state.target / state.depth. Vertex v is readable when
+// v < vertexCount and its FVF-sized record lies inside vertexCount * stride bytes; vertices or
+// indices outside what the call makes readable drop the primitives that use them.
+QPLATAPI void Draw(const DrawState& state, const DrawCall& call);
 
 // IDirect3DDevice8::Clear on the given surfaces: rects (null or count 0: the whole viewport)
 // are intersected with the viewport; flags D3DCLEAR_TARGET / ZBUFFER / STENCIL.
-void Clear(const d3d::SurfaceMemory& target, const d3d::SurfaceMemory& depth,
+QPLATAPI void Clear(const d3d::SurfaceMemory& target, const d3d::SurfaceMemory& depth,
            const D3DVIEWPORT8& viewport, DWORD count, const D3DRECT* rects, DWORD flags,
            D3DCOLOR color, float z, DWORD stencil);
 
 // Pixel conversion used by Present, GetFrontBuffer, CopyRects and screenshots: reads a pixel of
 // any colour format as A8R8G8B8 (alpha 255 when the format has none) and writes one.
-D3DCOLOR ReadPixel(const d3d::SurfaceMemory& surface, UINT x, UINT y);
-void     WritePixel(const d3d::SurfaceMemory& surface, UINT x, UINT y, D3DCOLOR argb);
+QPLATAPI D3DCOLOR ReadPixel(const d3d::SurfaceMemory& surface, UINT x, UINT y);
+QPLATAPI void     WritePixel(const d3d::SurfaceMemory& surface, UINT x, UINT y, D3DCOLOR argb);
 // Converts a whole rectangle between two colour formats (same size), rounding correctly.
-void     ConvertRect(const d3d::SurfaceMemory& src, const RECT& srcRect,
-                     const d3d::SurfaceMemory& dst, POINT dstOrigin);
+QPLATAPI void     ConvertRect(const d3d::SurfaceMemory& src, const RECT& srcRect,
+                              const d3d::SurfaceMemory& dst, POINT dstOrigin);
+
+// Test hook: which build of the span kernels draws (0: the best the processor runs, 1: the
+// baseline x86-64 build, 2: the AVX2 build when the processor has it). Both give the same pixels.
+QPLATAPI void SetVectorPath(int path);
 
 } // namespace raster
 } // namespace qp
