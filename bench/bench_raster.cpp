@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr UINT kW = 640, kH = 480;
+constexpr UINT   kW = 640, kH = 480;
 constexpr double kPixels = double(kW) * kH;
 
 enum Scene
@@ -34,10 +34,10 @@ enum Scene
 // ---- Our rasteriser ------------------------------------------------------------------------
 struct Ours
 {
-    rtest::Scene s{kW, kH, D3DFMT_X8R8G8B8, D3DFMT_D24S8};
-    std::vector<rtest::TLVertex> quad;
+    rtest::Scene                  s{kW, kH, D3DFMT_X8R8G8B8, D3DFMT_D24S8};
+    std::vector<rtest::TLVertex>  quad;
     std::vector<rtest::LitVertex> mesh;
-    std::vector<uint16_t> indices;
+    std::vector<uint16_t>         indices;
 
     explicit Ours(Scene scene)
     {
@@ -75,14 +75,16 @@ struct Ours
         quad = rtest::Quad(-0.5f, -0.5f, kW - 0.5f, kH - 0.5f, colour, 0.5f);
         if (scene == kTexturedGouraudZ)
         {
-            const DWORD corner[6] = {0xFFFF8080, 0xFF80FF80, 0xFF8080FF, 0xFFFFFFFF, 0xFF8080FF, 0xFF80FF80};
+            const DWORD corner[6] = {0xFFFF8080, 0xFF80FF80, 0xFF8080FF,
+                                     0xFFFFFFFF, 0xFF8080FF, 0xFF80FF80};
             for (int k = 0; k < 6; ++k)
                 quad[k].colour = corner[k];
         }
         if (scene == kLitTriangles)
         {
             // 80 x 60 cells of 8 x 8 pixels, two triangles each, under one directional light.
-            s.st.projection = rtest::PerspectiveFovLH(0.9272952f, 4.f / 3.f, 1.f, 100.f); // tan = 0.5
+            s.st.projection =
+                rtest::PerspectiveFovLH(0.9272952f, 4.f / 3.f, 1.f, 100.f); // tan = 0.5
             s.rs[D3DRS_LIGHTING] = TRUE;
             s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
             s.st.material = {};
@@ -97,7 +99,8 @@ struct Ours
             for (int j = 0; j <= rows; ++j)
                 for (int i = 0; i <= cols; ++i)
                 {
-                    const float x = -6.6f + 13.2f * float(i) / cols, y = 4.95f - 9.9f * float(j) / rows;
+                    const float x = -6.6f + 13.2f * float(i) / cols,
+                                y = 4.95f - 9.9f * float(j) / rows;
                     const float nx = 0.2f * std::sin(float(i)), ny = 0.2f * std::cos(float(j));
                     mesh.push_back({x, y, 10.f, nx, ny, -1.f, 0.f, 0.f});
                 }
@@ -114,7 +117,8 @@ struct Ours
     void Frame(Scene scene)
     {
         if (scene == kLitTriangles)
-            s.DrawIndexed(D3DPT_TRIANGLELIST, UINT(indices.size() / 3), mesh, indices, rtest::kFvfLit);
+            s.DrawIndexed(D3DPT_TRIANGLELIST, UINT(indices.size() / 3), mesh, indices,
+                          rtest::kFvfLit);
         else
             s.Draw(D3DPT_TRIANGLELIST, 2, quad, rtest::kFvfTL);
     }
@@ -130,19 +134,21 @@ void BM_Quarn(benchmark::State& state, Scene scene)
         benchmark::ClobberMemory();
     }
     if (scene == kLitTriangles)
-        state.counters["rate"] = benchmark::Counter(double(o.indices.size() / 3), benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["rate"] = benchmark::Counter(double(o.indices.size() / 3),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
     else
-        state.counters["rate"] = benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["rate"] =
+            benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // ---- Mesa --------------------------------------------------------------------------------------
 #if defined(QUARN_HAVE_OSMESA)
 struct Mesa
 {
-    OSMesaContext      ctx = nullptr;
-    std::vector<GLubyte> buffer;
-    GLuint             tex = 0;
-    std::vector<float> positions, normals;
+    OSMesaContext         ctx = nullptr;
+    std::vector<GLubyte>  buffer;
+    GLuint                tex = 0;
+    std::vector<float>    positions, normals;
     std::vector<GLushort> indices;
 
     explicit Mesa(Scene scene)
@@ -178,7 +184,8 @@ struct Mesa
                 }
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         texels.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -208,8 +215,10 @@ struct Mesa
             for (int j = 0; j <= rows; ++j)
                 for (int i = 0; i <= cols; ++i)
                 {
-                    positions.insert(positions.end(), {-6.6f + 13.2f * float(i) / cols, 4.95f - 9.9f * float(j) / rows, -10.f});
-                    normals.insert(normals.end(), {0.2f * std::sin(float(i)), 0.2f * std::cos(float(j)), 1.f});
+                    positions.insert(positions.end(), {-6.6f + 13.2f * float(i) / cols,
+                                                       4.95f - 9.9f * float(j) / rows, -10.f});
+                    normals.insert(normals.end(),
+                                   {0.2f * std::sin(float(i)), 0.2f * std::cos(float(j)), 1.f});
                 }
             for (int j = 0; j < rows; ++j)
                 for (int i = 0; i < cols; ++i)
@@ -233,13 +242,15 @@ struct Mesa
     {
         if (scene == kLitTriangles)
         {
-            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT,
+                           indices.data());
         }
         else
         {
             // Full-screen quad in clip space, as the pre-transformed quad of our side.
             glBegin(GL_TRIANGLES);
-            const float v[6][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}, {1, -1, 1, 0}, {-1, 1, 0, 1}};
+            const float   v[6][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0},
+                                     {1, 1, 1, 1},   {1, -1, 1, 0}, {-1, 1, 0, 1}};
             const GLubyte gouraud[6][3] = {{255, 128, 128}, {128, 255, 128}, {128, 128, 255},
                                            {255, 255, 255}, {128, 128, 255}, {128, 255, 128}};
             for (int k = 0; k < 6; ++k)
@@ -273,9 +284,11 @@ void BM_Mesa(benchmark::State& state, Scene scene)
     for (auto _ : state)
         m.Frame(scene);
     if (scene == kLitTriangles)
-        state.counters["rate"] = benchmark::Counter(double(m.indices.size() / 3), benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["rate"] = benchmark::Counter(double(m.indices.size() / 3),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
     else
-        state.counters["rate"] = benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["rate"] =
+            benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 #endif
 
@@ -296,13 +309,19 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> rates;
-    void ReportRuns(const std::vector<Run>& runs) override
+    void                          ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
         {
             auto it = r.counters.find("rate");
-            if (it != r.counters.end())
-                rates[r.benchmark_name()] = it->second.value;
+            if (it == r.counters.end())
+                continue;
+            std::string       name = r.benchmark_name();
+            const std::string suffix = "/real_time";
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.resize(name.size() - suffix.size());
+            rates[name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -314,9 +333,15 @@ int main(int argc, char** argv)
 {
     for (const Entry& e : kEntries)
     {
-        benchmark::RegisterBenchmark((std::string("raster/") + e.name + "/quarn").c_str(), BM_Quarn, e.scene)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("raster/") + e.name + "/quarn").c_str(), BM_Quarn,
+                                     e.scene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 #if defined(QUARN_HAVE_OSMESA)
-        benchmark::RegisterBenchmark((std::string("raster/") + e.name + "/mesa").c_str(), BM_Mesa, e.scene)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("raster/") + e.name + "/mesa").c_str(), BM_Mesa,
+                                     e.scene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 #endif
     }
     benchmark::Initialize(&argc, argv);
@@ -326,14 +351,16 @@ int main(int argc, char** argv)
     for (const Entry& e : kEntries)
     {
         const std::string base = std::string("raster/") + e.name;
-        const auto q = reporter.rates.find(base + "/quarn"), m = reporter.rates.find(base + "/mesa");
+        const auto        q = reporter.rates.find(base + "/quarn"),
+                   m = reporter.rates.find(base + "/mesa");
         if (q == reporter.rates.end())
             continue;
         if (m == reporter.rates.end())
             std::printf("%-38s %10.1f %s %14s %8s\n", e.name, q->second / 1e6, e.unit, "-", "-");
         else
-            std::printf("%-38s %10.1f %-3s %10.1f %-3s %7.2fx\n", e.name, q->second / 1e6, e.unit[1] == 'p' ? "Mpx" : "Mtr",
-                        m->second / 1e6, e.unit[1] == 'p' ? "Mpx" : "Mtr", q->second / m->second);
+            std::printf("%-38s %10.1f %-3s %10.1f %-3s %7.2fx\n", e.name, q->second / 1e6,
+                        e.unit[1] == 'p' ? "Mpx" : "Mtr", m->second / 1e6,
+                        e.unit[1] == 'p' ? "Mpx" : "Mtr", q->second / m->second);
     }
     benchmark::Shutdown();
     return 0;

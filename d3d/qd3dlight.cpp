@@ -385,9 +385,11 @@ bool qD3DLight::Material_Activate(unsigned long slot)
     return true;
 }
 
-bool qD3DLight::Material_Activate(unsigned long /*slot: reads no slot*/, D3DMATERIAL8& material)
+bool qD3DLight::Material_Activate(unsigned long slot, D3DMATERIAL8& material)
 {
-    if (!pDev)
+    // The slot is neither read nor written here, but a number past the slots is a caller's
+    // mistake like anywhere else in the class: refused before the device.
+    if (!ValidSlot(slot) || !pDev)
         return false;
     m_hr = pDev->SetMaterial(&material);
     if (FAILED(m_hr))

@@ -92,7 +92,7 @@ public:
 
     // Sends the slot's stored material.
     bool Material_Activate(unsigned long slot);
-    // Sends the material passed; the slot number is not used and no slot changes.
+    // Sends the material passed; no slot is read or changed (a slot above 7 answers false).
     bool Material_Activate(unsigned long slot, D3DMATERIAL8& material);
 
     // Render states; nothing of them is stored in the object.

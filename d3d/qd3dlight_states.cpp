@@ -95,9 +95,10 @@ bool qD3DLight::Set_Shading(unsigned long mode)
     return SetState(D3DRS_SHADEMODE, (DWORD)mode, "D3DLight:Set_Shading failed\n");
 }
 
+// A truth value: any state other than FALSE (a game may have set one through pDev) is on.
 bool qD3DLight::Get_Lighting()
 {
-    return GetState(D3DRS_LIGHTING) == TRUE;
+    return GetState(D3DRS_LIGHTING) != FALSE;
 }
 
 unsigned long qD3DLight::Get_AmbientColor()
@@ -107,7 +108,7 @@ unsigned long qD3DLight::Get_AmbientColor()
 
 bool qD3DLight::Get_Specular()
 {
-    return GetState(D3DRS_SPECULARENABLE) == TRUE;
+    return GetState(D3DRS_SPECULARENABLE) != FALSE;
 }
 
 unsigned long qD3DLight::Get_Shading()

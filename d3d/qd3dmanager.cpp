@@ -44,9 +44,12 @@ struct DepthText
 };
 
 const DepthText kDepthTexts[] = {
-    {D3DFMT_D16, "16/0 Bit Depth/Stencil Buffer"},   {D3DFMT_D15S1, "15/1 Bit Depth/Stencil Buffer"},
-    {D3DFMT_D24X8, "24/0 Bit Depth/Stencil Buffer"}, {D3DFMT_D24S8, "24/8 Bit Depth/Stencil Buffer"},
-    {D3DFMT_D24X4S4, "24/4 Bit Depth/Stencil Buffer"}, {D3DFMT_D32, "32/0 Bit Depth/Stencil Buffer"},
+    {D3DFMT_D16, "16/0 Bit Depth/Stencil Buffer"},
+    {D3DFMT_D15S1, "15/1 Bit Depth/Stencil Buffer"},
+    {D3DFMT_D24X8, "24/0 Bit Depth/Stencil Buffer"},
+    {D3DFMT_D24S8, "24/8 Bit Depth/Stencil Buffer"},
+    {D3DFMT_D24X4S4, "24/4 Bit Depth/Stencil Buffer"},
+    {D3DFMT_D32, "32/0 Bit Depth/Stencil Buffer"},
 };
 } // namespace
 
@@ -298,7 +301,7 @@ bool qD3DManager::CreateEnumDevice(HWND window, bool vsync)
         return false;
     }
 
-    char deviceDesc[sizeof(((qD3DSettings_tag*)nullptr)->szDeviceDesc)];
+    char       deviceDesc[sizeof(((qD3DSettings_tag*)nullptr)->szDeviceDesc)];
     const bool hal = device.DeviceType == D3DDEVTYPE_HAL;
     lstrcpyA(deviceDesc, hal ? "HAL" : "REF");
     for (const BehaviorText& t : kBehaviorTexts)

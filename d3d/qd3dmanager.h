@@ -15,11 +15,11 @@
 // Table sizes of the enumeration block.
 enum
 {
-    qMAX_ADAPTERS      = 20,  // accepted adapters
-    qMAX_DEVICES       = 5,   // device records per adapter (HAL and REF use two)
-    qMAX_MODES         = 150, // mode records per device type
+    qMAX_ADAPTERS = 20,       // accepted adapters
+    qMAX_DEVICES = 5,         // device records per adapter (HAL and REF use two)
+    qMAX_MODES = 150,         // mode records per device type
     qMAX_DISPLAY_MODES = 100, // distinct display modes per adapter
-    qMAX_FORMATS       = 20   // distinct display formats per adapter
+    qMAX_FORMATS = 20         // distinct display formats per adapter
 };
 
 // While the dialog runs, a choice of 0xFFFFFFFF means that nothing is chosen yet.
@@ -48,13 +48,13 @@ struct QEXPORT qModeInfo_tag
 // One device type (HAL or REF) on one adapter.
 struct QEXPORT qDeviceInfo_tag
 {
-    D3DDEVTYPE          DeviceType;          // D3DDEVTYPE_HAL or D3DDEVTYPE_REF
-    D3DCAPS8            Caps;                // capabilities of this type on this adapter
-    const char*         szDesc;              // static text "HAL" or "REF"
-    DWORD               dwNumModes;          // used entries of aModes
-    qModeInfo_tag       aModes[qMAX_MODES];  // usable modes, sorted (format desc, width, height)
-    DWORD               dwCurrentMode;       // index of the chosen mode
-    D3DMULTISAMPLE_TYPE MultiSampleType;     // always D3DMULTISAMPLE_NONE
+    D3DDEVTYPE          DeviceType;         // D3DDEVTYPE_HAL or D3DDEVTYPE_REF
+    D3DCAPS8            Caps;               // capabilities of this type on this adapter
+    const char*         szDesc;             // static text "HAL" or "REF"
+    DWORD               dwNumModes;         // used entries of aModes
+    qModeInfo_tag       aModes[qMAX_MODES]; // usable modes, sorted (format desc, width, height)
+    DWORD               dwCurrentMode;      // index of the chosen mode
+    D3DMULTISAMPLE_TYPE MultiSampleType;    // always D3DMULTISAMPLE_NONE
 
     qDeviceInfo_tag();
     qDeviceInfo_tag(const qDeviceInfo_tag& other);
@@ -64,11 +64,11 @@ struct QEXPORT qDeviceInfo_tag
 // One accepted adapter.
 struct QEXPORT qAdapterInfo_tag
 {
-    D3DADAPTER_IDENTIFIER8 Identifier;               // as Direct3D reports it (flags 0)
-    DWORD                  dwNumDevices;             // used entries of aDevices
-    qDeviceInfo_tag        aDevices[qMAX_DEVICES];   // types with usable modes, HAL before REF
-    DWORD                  dwCurrentDevice;          // index of the chosen device
-    DWORD                  dwAdapterNumber;          // Direct3D adapter number of this record
+    D3DADAPTER_IDENTIFIER8 Identifier;             // as Direct3D reports it (flags 0)
+    DWORD                  dwNumDevices;           // used entries of aDevices
+    qDeviceInfo_tag        aDevices[qMAX_DEVICES]; // types with usable modes, HAL before REF
+    DWORD                  dwCurrentDevice;        // index of the chosen device
+    DWORD                  dwAdapterNumber;        // Direct3D adapter number of this record
 
     qAdapterInfo_tag();
     qAdapterInfo_tag(const qAdapterInfo_tag& other);
@@ -147,11 +147,11 @@ public:
     bool ScreenShot(const char* name);
 
 protected:
-    bool  EnumDeviceList(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD minDepthBits,
-                         DWORD minStencilBits, bool showDialog, HWND window, HINSTANCE instance);
-    bool  FindDepthStencilFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                 D3DFORMAT* out, DWORD minDepthBits, DWORD minStencilBits);
-    bool  CreateEnumDevice(HWND window, bool vsync);
+    bool EnumDeviceList(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD minDepthBits,
+                        DWORD minStencilBits, bool showDialog, HWND window, HINSTANCE instance);
+    bool FindDepthStencilFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                D3DFORMAT* out, DWORD minDepthBits, DWORD minStencilBits);
+    bool CreateEnumDevice(HWND window, bool vsync);
     // Writes the first free numbered name into buffer (at least 50 characters) and answers
     // the buffer; null when all 1000 names are taken (the buffer then holds the last one).
     char* GetFileName(char* buffer);

@@ -90,7 +90,8 @@ INT_PTR CALLBACK SelectAdapterDlgProc(HWND dialog, UINT message, WPARAM wParam, 
                             return true;
                         });
     case WM_COMMAND:
-        return Command(dialog, wParam, s_pAdapterList ? &s_pAdapterList->dwCurrentAdapter : nullptr);
+        return Command(dialog, wParam,
+                       s_pAdapterList ? &s_pAdapterList->dwCurrentAdapter : nullptr);
     }
     return FALSE;
 }
@@ -112,8 +113,8 @@ INT_PTR CALLBACK SelectDeviceDlgProc(HWND dialog, UINT message, WPARAM wParam, L
                             for (DWORD i = 0; i < adapter.dwNumDevices; ++i)
                             {
                                 const qDeviceInfo_tag& device = adapter.aDevices[i];
-                                const DWORD caps = device.Caps.DevCaps;
-                                char        text[64];
+                                const DWORD            caps = device.Caps.DevCaps;
+                                char                   text[64];
                                 snprintf(text, sizeof(text), "%s: %s%s", device.szDesc,
                                          (caps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? " Hardware T&L"
                                                                                  : "",

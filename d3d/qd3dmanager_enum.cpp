@@ -56,8 +56,8 @@ struct DepthCandidate
 
 // Fixed order: the cheapest format that meets the minimum comes first.
 const DepthCandidate kDepthCandidates[] = {
-    {D3DFMT_D16, 16, 0},     {D3DFMT_D15S1, 15, 1}, {D3DFMT_D24X8, 24, 0},
-    {D3DFMT_D24S8, 24, 8},   {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D32, 32, 0},
+    {D3DFMT_D16, 16, 0},   {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24X8, 24, 0},
+    {D3DFMT_D24S8, 24, 8}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D32, 32, 0},
 };
 
 const DWORD kVertexCandidates[] = {
@@ -108,9 +108,9 @@ bool qD3DManager::FindDepthStencilFormat(UINT adapter, D3DDEVTYPE type, D3DFORMA
     return false;
 }
 
-bool qD3DManager::EnumDeviceList(DWORD width, DWORD height, DWORD bitsPerPixel,
-                                 DWORD minDepthBits, DWORD minStencilBits, bool showDialog,
-                                 HWND window, HINSTANCE instance)
+bool qD3DManager::EnumDeviceList(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD minDepthBits,
+                                 DWORD minStencilBits, bool showDialog, HWND window,
+                                 HINSTANCE instance)
 {
     qDeviceList_tag* list = m_pDeviceList;
     if (!list || !pD3D)
@@ -213,7 +213,8 @@ bool qD3DManager::EnumDeviceList(DWORD width, DWORD height, DWORD bitsPerPixel,
                     }
                 }
                 if (!fe.accepted &&
-                    m_pfnConfirmDevice(&device.Caps, D3DCREATE_SOFTWARE_VERTEXPROCESSING, fe.format))
+                    m_pfnConfirmDevice(&device.Caps, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                       fe.format))
                 {
                     fe.behavior = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
                     fe.accepted = true;

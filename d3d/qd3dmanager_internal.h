@@ -37,7 +37,7 @@ INT_PTR CALLBACK SelectModeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 enum
 {
     qIDC_SELECT_FRAME = 1000,
-    qIDC_SELECT_LIST  = 1001
+    qIDC_SELECT_LIST = 1001
 };
 
 #endif

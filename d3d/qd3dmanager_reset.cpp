@@ -45,7 +45,7 @@ bool qD3DManager::Reset(DWORD width, DWORD height, DWORD bitsPerPixel, bool vsyn
     if (width != 0 && m_pDeviceInfo && m_pDeviceInfo->dwNumModes > 0)
     {
         qDeviceInfo_tag& device = *m_pDeviceInfo;
-        DWORD            current = device.dwCurrentMode < device.dwNumModes ? device.dwCurrentMode : 0;
+        DWORD current = device.dwCurrentMode < device.dwNumModes ? device.dwCurrentMode : 0;
         device.dwCurrentMode = qChooseMode(device, width, height, bitsPerPixel, current);
         const qModeInfo_tag& mode = device.aModes[device.dwCurrentMode];
 

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #ifndef S_ISREG
-#define S_ISREG(mode) (((mode) & S_IFMT) == S_IFREG)
+#define S_ISREG(mode) (((mode)&S_IFMT) == S_IFREG)
 #endif
 
 namespace
@@ -154,7 +154,7 @@ bool qD3DManager::ScreenShot(const char* name)
     unsigned char* out = res.pixels;
     for (DWORD row = 0; row < height; ++row)
     {
-        const DWORD         y = height - 1 - row; // the bottom row first
+        const DWORD          y = height - 1 - row; // the bottom row first
         const unsigned char* src = (const unsigned char*)locked.pBits + (size_t)y * locked.Pitch;
         for (DWORD x = 0; x < width; ++x)
         {

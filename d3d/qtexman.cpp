@@ -203,14 +203,15 @@ unsigned short qD3DTextureManager::LoadFromFile(const char* name)
         }
     }
 
-    if (!pDev || m_NumTextures >= MAX_IDS)
+    if (m_NumTextures >= MAX_IDS)
         return NO_TEXTURE;
 
     qTexture_tag* record = new (std::nothrow) qTexture_tag;
     if (!record)
         return NO_TEXTURE;
-    // Only exactly 0 counts as loaded: the record must hold a texture of the file.
-    if (D3DXCreateTextureFromFileA(pDev, name, &record->pTexture) != 0)
+    // Only exactly 0 counts as loaded: the record must hold a texture of the file. Without a
+    // device there is nothing to create it on, a failed creation like any other.
+    if (!pDev || D3DXCreateTextureFromFileA(pDev, name, &record->pTexture) != 0)
     {
         if (record->pTexture)
             record->pTexture->Release();

@@ -23,9 +23,9 @@ void EmptyFile(const char* name)
         std::fclose(f);
 }
 
-// Appends the bytes of text exactly as they are. The file is opened in binary mode on every system, so
-// the bytes on disk are ours: the line-feed expansion is done by the callers, never by the
-// runtime's text mode.
+// Appends the bytes of text exactly as they are. The file is opened in binary mode on every
+// system, so the bytes on disk are ours: the line-feed expansion is done by the callers, never
+// by the runtime's text mode.
 void AppendText(const char* name, const char* text)
 {
     FILE* f = std::fopen(name, "ab");

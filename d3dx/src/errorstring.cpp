@@ -181,13 +181,13 @@ constexpr ErrorName kErrorNames[] = {
     {0x8876086Bu, "D3DERR_INVALIDDEVICE"},
     {0x8876086Cu, "D3DERR_INVALIDCALL"},
     {0x8876086Du, "D3DERR_DRIVERINVALIDCALL"},
-    {0x88770B54u, "D3DXERR_CANNOTMODIFYINDEXBUFFER"},
-    {0x88770B55u, "D3DXERR_INVALIDMESH"},
-    {0x88770B56u, "D3DXERR_CANNOTATTRSORT"},
-    {0x88770B57u, "D3DXERR_SKINNINGNOTSUPPORTED"},
-    {0x88770B58u, "D3DXERR_TOOMANYINFLUENCES"},
-    {0x88770B59u, "D3DXERR_INVALIDDATA"},
-    {0x88770B5Au, "D3DXERR_LOADEDMESHASNODATA"},
+    {0x88760B54u, "D3DXERR_CANNOTMODIFYINDEXBUFFER"},
+    {0x88760B55u, "D3DXERR_INVALIDMESH"},
+    {0x88760B56u, "D3DXERR_CANNOTATTRSORT"},
+    {0x88760B57u, "D3DXERR_SKINNINGNOTSUPPORTED"},
+    {0x88760B58u, "D3DXERR_TOOMANYINFLUENCES"},
+    {0x88760B59u, "D3DXERR_INVALIDDATA"},
+    {0x88760B5Au, "D3DXERR_LOADEDMESHASNODATA"},
 };
 
 constexpr bool StrictlyAscending()
@@ -200,8 +200,8 @@ constexpr bool StrictlyAscending()
 static_assert(StrictlyAscending(), "the result-code table must be sorted, one entry per value");
 
 // The D3DX8 header's own codes must agree with the table.
-static_assert((unsigned)D3DXERR_CANNOTMODIFYINDEXBUFFER == 0x88770B54u, "D3DX code base");
-static_assert((unsigned)D3DXERR_LOADEDMESHASNODATA == 0x88770B5Au, "D3DX code range");
+static_assert((unsigned)D3DXERR_CANNOTMODIFYINDEXBUFFER == 0x88760B54u, "D3DX code base");
+static_assert((unsigned)D3DXERR_LOADEDMESHASNODATA == 0x88760B5Au, "D3DX code range");
 
 // Copies s into buffer, cut so that it keeps its terminator within length bytes (length > 0).
 void CopyCut(char* buffer, UINT length, const char* s)

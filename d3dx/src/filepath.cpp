@@ -8,10 +8,10 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <strings.h>
 
 #ifndef _WIN32
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #endif
 

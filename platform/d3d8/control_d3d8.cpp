@@ -195,6 +195,8 @@ void ResetD3DControls()
 struct HookRegistrar
 {
     HookRegistrar() { qp::RegisterResetHook(&ResetD3DControls); }
+    // The Direct3D library can be unloaded while the windowing library stays.
+    ~HookRegistrar() { qp::UnregisterResetHook(&ResetD3DControls); }
 } g_registrar;
 } // namespace
 

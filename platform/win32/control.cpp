@@ -37,6 +37,18 @@ void RegisterResetHook(void (*hook)())
     s.resetHooks.push_back(hook);
 }
 
+void UnregisterResetHook(void (*hook)())
+{
+    ControlState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    for (auto it = s.resetHooks.begin(); it != s.resetHooks.end(); ++it)
+        if (*it == hook)
+        {
+            s.resetHooks.erase(it);
+            return;
+        }
+}
+
 bool Headless()
 {
     ControlState& s = State();

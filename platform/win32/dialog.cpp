@@ -30,11 +30,11 @@ struct Run
 
 struct Control
 {
-    std::recursive_mutex                        lock;
-    std::map<HWND, Run*>                        runs; // dialogs in progress (nested ones too)
+    std::recursive_mutex                         lock;
+    std::map<HWND, Run*>                         runs; // dialogs in progress (nested ones too)
     std::deque<std::vector<platctl::DialogStep>> scripts;
-    std::vector<platctl::DialogRunRecord>       records;
-    bool                                        snapshots = false;
+    std::vector<platctl::DialogRunRecord>        records;
+    bool                                         snapshots = false;
 };
 
 Control& C()
@@ -127,7 +127,7 @@ void Capture(HWND dialog, platctl::DialogRunRecord& rec)
         GetClassNameA(c, name, sizeof(name));
         cr.className = name;
         cr.style = (DWORD)GetWindowLongPtrA(c, GWL_STYLE);
-        int  len = GetWindowTextLengthA(c);
+        int         len = GetWindowTextLengthA(c);
         std::string text((size_t)len + 1, '\0');
         GetWindowTextA(c, &text[0], len + 1);
         text.resize(strlen(text.c_str()));
@@ -212,10 +212,13 @@ void Play(HWND dialog, const platctl::DialogStep& step)
     }
 }
 
-bool EndedOrGone(Run& run) { return run.ended || !IsWindow(run.dialog); }
+bool EndedOrGone(Run& run)
+{
+    return run.ended || !IsWindow(run.dialog);
+}
 
-INT_PTR RunModal(HINSTANCE module, const std::string& templateName, const void* data,
-                 size_t size, HWND owner, DLGPROC proc, LPARAM param)
+INT_PTR RunModal(HINSTANCE module, const std::string& templateName, const void* data, size_t size,
+                 HWND owner, DLGPROC proc, LPARAM param)
 {
     platctl::DialogRunRecord rec = {};
     rec.templateName = templateName;
@@ -290,13 +293,13 @@ INT_PTR RunModal(HINSTANCE module, const std::string& templateName, const void* 
 
     for (const TemplateItem& item : t.items)
     {
-        const bool ordinalText = !item.text.empty() && item.text[0] == '#' && item.className == "Static";
-        HWND       c = CreateWindowExA(item.exStyle, item.className.c_str(),
-                                       ordinalText ? "" : item.text.c_str(),
-                                       (item.style | WS_CHILD) & ~(DWORD)WS_POPUP, UnitsToPixelsX(item.x),
-                                       UnitsToPixelsY(item.y), UnitsToPixelsX(item.cx),
-                                       UnitsToPixelsY(item.cy), dialog,
-                                       (HMENU)(UINT_PTR)item.id, module, nullptr);
+        const bool ordinalText =
+            !item.text.empty() && item.text[0] == '#' && item.className == "Static";
+        HWND c = CreateWindowExA(
+            item.exStyle, item.className.c_str(), ordinalText ? "" : item.text.c_str(),
+            (item.style | WS_CHILD) & ~(DWORD)WS_POPUP, UnitsToPixelsX(item.x),
+            UnitsToPixelsY(item.y), UnitsToPixelsX(item.cx), UnitsToPixelsY(item.cy), dialog,
+            (HMENU)(UINT_PTR)item.id, module, nullptr);
         if (!c && !(t.style & DS_NOFAILCREATE))
         {
             cleanup();
@@ -439,222 +442,225 @@ HWND DialogOf(HWND window)
 
 using namespace qp::dlg;
 
-extern "C" {
-
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
-                               DLGPROC lpDialogFunc, LPARAM dwInitParam)
+extern "C"
 {
-    const void* data = nullptr;
-    DWORD       size = 0;
-    if (!FindModuleResource(hInstance, RT_DIALOG, lpTemplateName, &data, &size))
+
+    INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
+                                   DLGPROC lpDialogFunc, LPARAM dwInitParam)
     {
-        // The run is recorded all the same: a test sees that the dialog could not be made.
-        platctl::DialogRunRecord rec = {};
-        rec.templateName = ResourceName(lpTemplateName);
-        rec.module = hInstance;
-        rec.owner = hWndParent;
-        rec.result = -1;
-        Guard l(C().lock);
-        C().records.push_back(rec);
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return -1;
-    }
-    return RunModal(hInstance, ResourceName(lpTemplateName), data, size, hWndParent, lpDialogFunc,
-                    dwInitParam);
-}
-
-INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate,
-                                       HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam)
-{
-    // The caller's memory has no size: a template ends where its last item does, and the
-    // reader stops at the first inconsistency well before this bound.
-    return RunModal(hInstance, std::string(), hDialogTemplate, 1u << 20, hWndParent, lpDialogFunc,
-                    dwInitParam);
-}
-
-BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)
-{
-    Run* run = FindRun(hDlg);
-    if (!run)
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    run->ended = true;
-    run->result = nResult;
-    return TRUE;
-}
-
-HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
-{
-    if (!IsWindow(hDlg))
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    {
-        if (GetDlgCtrlID(c) == nIDDlgItem)
-            return c;
-    }
-    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
-    return nullptr;
-}
-
-BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString)
-{
-    HWND item = GetDlgItem(hDlg, nIDDlgItem);
-    return item ? SetWindowTextA(item, lpString) : FALSE;
-}
-
-UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax)
-{
-    HWND item = GetDlgItem(hDlg, nIDDlgItem);
-    if (!item)
-    {
-        if (lpString && cchMax > 0)
-            lpString[0] = '\0';
-        return 0;
-    }
-    return (UINT)GetWindowTextA(item, lpString, cchMax);
-}
-
-LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
-                                   LPARAM lParam)
-{
-    HWND item = GetDlgItem(hDlg, nIDDlgItem);
-    return item ? SendMessageA(item, Msg, wParam, lParam) : 0;
-}
-
-BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect)
-{
-    if (!lpRect || !IsWindow(hDlg))
-        return FALSE;
-    lpRect->left = UnitsToPixelsX(lpRect->left);
-    lpRect->right = UnitsToPixelsX(lpRect->right);
-    lpRect->top = UnitsToPixelsY(lpRect->top);
-    lpRect->bottom = UnitsToPixelsY(lpRect->bottom);
-    return TRUE;
-}
-
-LONG WINAPI GetDialogBaseUnits(void)
-{
-    return MAKELONG(kBaseUnitX, kBaseUnitY);
-}
-
-LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    DLGPROC proc = (DLGPROC)GetWindowLongPtrA(hDlg, DWLP_DLGPROC);
-    if (proc)
-    {
-        SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
-        INT_PTR handled = proc(hDlg, Msg, wParam, lParam);
-        if (handled)
+        const void* data = nullptr;
+        DWORD       size = 0;
+        if (!FindModuleResource(hInstance, RT_DIALOG, lpTemplateName, &data, &size))
         {
-            switch (Msg)
-            {
-            // These answer with the procedure's own result; the rest through DWLP_MSGRESULT.
-            case WM_INITDIALOG:
-            case WM_CTLCOLORMSGBOX:
-            case WM_CTLCOLOREDIT:
-            case WM_CTLCOLORLISTBOX:
-            case WM_CTLCOLORBTN:
-            case WM_CTLCOLORDLG:
-            case WM_CTLCOLORSCROLLBAR:
-            case WM_CTLCOLORSTATIC:
-            case WM_COMPAREITEM:
-            case WM_VKEYTOITEM:
-            case WM_CHARTOITEM:
-            case WM_QUERYDRAGICON:
-                return handled;
-            default:
-                return IsWindow(hDlg) ? GetWindowLongPtrA(hDlg, DWLP_MSGRESULT) : 0;
-            }
+            // The run is recorded all the same: a test sees that the dialog could not be made.
+            platctl::DialogRunRecord rec = {};
+            rec.templateName = ResourceName(lpTemplateName);
+            rec.module = hInstance;
+            rec.owner = hWndParent;
+            rec.result = -1;
+            Guard l(C().lock);
+            C().records.push_back(rec);
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return -1;
         }
+        return RunModal(hInstance, ResourceName(lpTemplateName), data, size, hWndParent,
+                        lpDialogFunc, dwInitParam);
     }
-    switch (Msg)
+
+    INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate,
+                                           HWND hWndParent, DLGPROC lpDialogFunc,
+                                           LPARAM dwInitParam)
     {
-    case WM_INITDIALOG:
-        return TRUE; // without a procedure: the first tab stop gets the focus
-    case WM_CLOSE:
-        // The close box (where a dialog has one) means Cancel.
-        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     (LPARAM)GetDlgItem(hDlg, IDCANCEL));
-        return 0;
-    case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        BeginPaint(hDlg, &ps);
-        EndPaint(hDlg, &ps);
-        Invalidate(hDlg);
-        return 0;
+        // The caller's memory has no size: a template ends where its last item does, and the
+        // reader stops at the first inconsistency well before this bound.
+        return RunModal(hInstance, std::string(), hDialogTemplate, 1u << 20, hWndParent,
+                        lpDialogFunc, dwInitParam);
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_GETDLGCODE:
-        return 0;
-    case DM_GETDEFID:
+
+    BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)
+    {
+        Run* run = FindRun(hDlg);
+        if (!run)
+        {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        run->ended = true;
+        run->result = nResult;
+        return TRUE;
+    }
+
+    HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
+    {
+        if (!IsWindow(hDlg))
+        {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
         for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         {
-            if (IsButton(c) && (GetWindowLongPtrA(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-                return MAKELONG(GetDlgCtrlID(c), DC_HASDEFID);
+            if (GetDlgCtrlID(c) == nIDDlgItem)
+                return c;
         }
-        return 0;
-    default:
-        return DefWindowProcA(hDlg, Msg, wParam, lParam);
+        SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+        return nullptr;
     }
-}
 
-BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
-{
-    if (!hDlg || !lpMsg || !lpMsg->hwnd)
-        return FALSE;
-    if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd))
-        return FALSE;
-    if (lpMsg->message == WM_KEYDOWN)
+    BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString)
     {
-        const LRESULT code =
-            SendMessageA(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, (LPARAM)lpMsg);
-        if (!(code & DLGC_WANTALLKEYS))
+        HWND item = GetDlgItem(hDlg, nIDDlgItem);
+        return item ? SetWindowTextA(item, lpString) : FALSE;
+    }
+
+    UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax)
+    {
+        HWND item = GetDlgItem(hDlg, nIDDlgItem);
+        if (!item)
         {
-            switch (lpMsg->wParam)
+            if (lpString && cchMax > 0)
+                lpString[0] = '\0';
+            return 0;
+        }
+        return (UINT)GetWindowTextA(item, lpString, cchMax);
+    }
+
+    LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
+                                       LPARAM lParam)
+    {
+        HWND item = GetDlgItem(hDlg, nIDDlgItem);
+        return item ? SendMessageA(item, Msg, wParam, lParam) : 0;
+    }
+
+    BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect)
+    {
+        if (!lpRect || !IsWindow(hDlg))
+            return FALSE;
+        lpRect->left = UnitsToPixelsX(lpRect->left);
+        lpRect->right = UnitsToPixelsX(lpRect->right);
+        lpRect->top = UnitsToPixelsY(lpRect->top);
+        lpRect->bottom = UnitsToPixelsY(lpRect->bottom);
+        return TRUE;
+    }
+
+    LONG WINAPI GetDialogBaseUnits(void)
+    {
+        return MAKELONG(kBaseUnitX, kBaseUnitY);
+    }
+
+    LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
+    {
+        DLGPROC proc = (DLGPROC)GetWindowLongPtrA(hDlg, DWLP_DLGPROC);
+        if (proc)
+        {
+            SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
+            INT_PTR handled = proc(hDlg, Msg, wParam, lParam);
+            if (handled)
             {
-            case VK_RETURN:
-            {
-                // A focused push button is the one Enter presses; otherwise the default one.
-                WORD id = IDOK;
-                if (IsPushButton(lpMsg->hwnd, code))
-                    id = (WORD)GetDlgCtrlID(lpMsg->hwnd);
-                else
+                switch (Msg)
                 {
-                    LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
-                    if (HIWORD(def) == DC_HASDEFID)
-                        id = LOWORD(def);
+                // These answer with the procedure's own result; the rest through DWLP_MSGRESULT.
+                case WM_INITDIALOG:
+                case WM_CTLCOLORMSGBOX:
+                case WM_CTLCOLOREDIT:
+                case WM_CTLCOLORLISTBOX:
+                case WM_CTLCOLORBTN:
+                case WM_CTLCOLORDLG:
+                case WM_CTLCOLORSCROLLBAR:
+                case WM_CTLCOLORSTATIC:
+                case WM_COMPAREITEM:
+                case WM_VKEYTOITEM:
+                case WM_CHARTOITEM:
+                case WM_QUERYDRAGICON:
+                    return handled;
+                default:
+                    return IsWindow(hDlg) ? GetWindowLongPtrA(hDlg, DWLP_MSGRESULT) : 0;
                 }
-                HWND button = GetDlgItem(hDlg, id);
-                SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
-                return TRUE;
             }
-            case VK_ESCAPE:
-                SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                             (LPARAM)GetDlgItem(hDlg, IDCANCEL));
-                return TRUE;
-            case VK_TAB:
-                if (!(code & DLGC_WANTTAB))
+        }
+        switch (Msg)
+        {
+        case WM_INITDIALOG:
+            return TRUE; // without a procedure: the first tab stop gets the focus
+        case WM_CLOSE:
+            // The close box (where a dialog has one) means Cancel.
+            PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         (LPARAM)GetDlgItem(hDlg, IDCANCEL));
+            return 0;
+        case WM_PAINT:
+        {
+            PAINTSTRUCT ps;
+            BeginPaint(hDlg, &ps);
+            EndPaint(hDlg, &ps);
+            Invalidate(hDlg);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_GETDLGCODE:
+            return 0;
+        case DM_GETDEFID:
+            for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            {
+                if (IsButton(c) &&
+                    (GetWindowLongPtrA(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    return MAKELONG(GetDlgCtrlID(c), DC_HASDEFID);
+            }
+            return 0;
+        default:
+            return DefWindowProcA(hDlg, Msg, wParam, lParam);
+        }
+    }
+
+    BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
+    {
+        if (!hDlg || !lpMsg || !lpMsg->hwnd)
+            return FALSE;
+        if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd))
+            return FALSE;
+        if (lpMsg->message == WM_KEYDOWN)
+        {
+            const LRESULT code =
+                SendMessageA(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, (LPARAM)lpMsg);
+            if (!(code & DLGC_WANTALLKEYS))
+            {
+                switch (lpMsg->wParam)
                 {
-                    MoveFocus(hDlg, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                case VK_RETURN:
+                {
+                    // A focused push button is the one Enter presses; otherwise the default one.
+                    WORD id = IDOK;
+                    if (IsPushButton(lpMsg->hwnd, code))
+                        id = (WORD)GetDlgCtrlID(lpMsg->hwnd);
+                    else
+                    {
+                        LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+                        if (HIWORD(def) == DC_HASDEFID)
+                            id = LOWORD(def);
+                    }
+                    HWND button = GetDlgItem(hDlg, id);
+                    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
                     return TRUE;
                 }
-                break;
-            default:
-                break;
+                case VK_ESCAPE:
+                    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                 (LPARAM)GetDlgItem(hDlg, IDCANCEL));
+                    return TRUE;
+                case VK_TAB:
+                    if (!(code & DLGC_WANTTAB))
+                    {
+                        MoveFocus(hDlg, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                        return TRUE;
+                    }
+                    break;
+                default:
+                    break;
+                }
             }
         }
+        TranslateMessage(lpMsg);
+        DispatchMessageA(lpMsg);
+        return TRUE;
     }
-    TranslateMessage(lpMsg);
-    DispatchMessageA(lpMsg);
-    return TRUE;
-}
 
 } // extern "C"
 

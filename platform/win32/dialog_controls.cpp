@@ -21,9 +21,9 @@ namespace
 {
 // Control state by window. Window procedures run without the windowing lock; this one guards
 // only the maps, and is never held while a message is sent.
-std::recursive_mutex               g_lock;
-std::map<HWND, ListState>          g_lists;
-std::map<HWND, ButtonState>        g_buttons;
+std::recursive_mutex        g_lock;
+std::map<HWND, ListState>   g_lists;
+std::map<HWND, ButtonState> g_buttons;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 const int kItemHeight = 16;
@@ -36,7 +36,10 @@ void Notify(HWND control, WORD code)
                      (LPARAM)control);
 }
 
-bool Notifies(HWND list) { return (GetWindowLongPtrA(list, GWL_STYLE) & LBS_NOTIFY) != 0; }
+bool Notifies(HWND list)
+{
+    return (GetWindowLongPtrA(list, GWL_STYLE) & LBS_NOTIFY) != 0;
+}
 
 // ---- List box -----------------------------------------------------------------------------
 
@@ -74,7 +77,8 @@ LRESULT InsertItem(HWND list, ListState& s, int index, const char* text)
         if (style & LBS_SORT)
         {
             index = 0;
-            while (index < (int)s.items.size() && strcasecmp(s.items[index].text.c_str(), text) <= 0)
+            while (index < (int)s.items.size() &&
+                   strcasecmp(s.items[index].text.c_str(), text) <= 0)
                 ++index;
         }
     }
@@ -152,13 +156,26 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         int to = current;
         switch (wParam)
         {
-        case VK_UP: to = current < 0 ? 0 : current - 1; break;
-        case VK_DOWN: to = current < 0 ? 0 : current + 1; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = count - 1; break;
-        case VK_PRIOR: to = (current < 0 ? 0 : current) - (visible - 1); break;
-        case VK_NEXT: to = (current < 0 ? 0 : current) + (visible - 1); break;
-        default: return 0;
+        case VK_UP:
+            to = current < 0 ? 0 : current - 1;
+            break;
+        case VK_DOWN:
+            to = current < 0 ? 0 : current + 1;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = count - 1;
+            break;
+        case VK_PRIOR:
+            to = (current < 0 ? 0 : current) - (visible - 1);
+            break;
+        case VK_NEXT:
+            to = (current < 0 ? 0 : current) + (visible - 1);
+            break;
+        default:
+            return 0;
         }
         MoveSelection(hwnd, to);
         return 0;
@@ -371,7 +388,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---- Button --------------------------------------------------------------------------------
 
-DWORD ButtonType(HWND h) { return (DWORD)GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK; }
+DWORD ButtonType(HWND h)
+{
+    return (DWORD)GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK;
+}
 
 // A group box is drawn over what it frames but takes no mouse input: the click belongs to the
 // sibling under it, as Windows' transparent hit test gives it.
@@ -483,7 +503,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case BM_SETSTYLE:
         SetWindowLongPtrA(hwnd, GWL_STYLE,
-                          (GetWindowLongPtrA(hwnd, GWL_STYLE) & ~(LONG_PTR)0xFFFF) | LOWORD(wParam));
+                          (GetWindowLongPtrA(hwnd, GWL_STYLE) & ~(LONG_PTR)0xFFFF) |
+                              LOWORD(wParam));
         Invalidate(hwnd);
         return 0;
     case WM_SETTEXT:
@@ -594,8 +615,14 @@ bool GetButtonState(HWND button, ButtonState& out)
     return true;
 }
 
-int ListItemHeight() { return kItemHeight; }
-int ListVisibleCount(HWND list) { return Visible(list); }
+int ListItemHeight()
+{
+    return kItemHeight;
+}
+int ListVisibleCount(HWND list)
+{
+    return Visible(list);
+}
 
 bool IsListBox(HWND window)
 {

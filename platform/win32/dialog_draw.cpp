@@ -100,13 +100,16 @@ unsigned Cp1252ToUnicode(unsigned char c)
 class Canvas
 {
 public:
-    Canvas(int width, int height) : m_w(width), m_h(height), m_pixels((size_t)width * height, kFace) {}
+    Canvas(int width, int height) : m_w(width), m_h(height), m_pixels((size_t)width * height, kFace)
+    {
+    }
 
     void Fill(RECT r, uint32_t colour)
     {
         r = Clip(r);
         for (LONG y = r.top; y < r.bottom; ++y)
-            std::fill(&m_pixels[(size_t)y * m_w + r.left], &m_pixels[(size_t)y * m_w + r.right], colour);
+            std::fill(&m_pixels[(size_t)y * m_w + r.left], &m_pixels[(size_t)y * m_w + r.right],
+                      colour);
     }
     void HLine(int x0, int x1, int y, uint32_t colour) { Fill({x0, y, x1, y + 1}, colour); }
     void VLine(int x, int y0, int y1, uint32_t colour) { Fill({x, y0, x + 1, y1}, colour); }
@@ -289,9 +292,9 @@ void DrawListBox(Canvas& c, HWND dialog, HWND list, RECT window, RECT client, bo
         c.Edge(window, false);
     ListState s;
     GetListState(list, s);
-    const int itemHeight = ListItemHeight();
-    const int visible = std::max(1, (int)(client.bottom - client.top) / itemHeight);
-    RECT      items = client;
+    const int  itemHeight = ListItemHeight();
+    const int  visible = std::max(1, (int)(client.bottom - client.top) / itemHeight);
+    RECT       items = client;
     const bool scroll = (style & WS_VSCROLL) && (int)s.items.size() > visible;
     if (scroll && client.right - client.left > kScrollWidth)
         items.right -= kScrollWidth;
@@ -368,7 +371,7 @@ bool Render(HWND dialog, std::vector<uint32_t>& pixels, int& width, int& height)
         return false;
     width = client.right;
     height = client.bottom;
-    Canvas c(width, height);
+    Canvas         c(width, height);
     const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE);
     if ((style & DS_MODALFRAME) && !(style & WS_CAPTION))
         c.Edge(client, true); // a popup dialog carries its frame inside

@@ -48,24 +48,29 @@ bool ParseTemplate(const void* data, size_t size, Template& out);
 
 // Dialog units to pixels with the dialog's base units (the average character of its font is
 // taken as 6 by 13 pixels, the size of the classic 8-point dialog font).
-const int kBaseUnitX = 6;
-const int kBaseUnitY = 13;
-inline int UnitsToPixelsX(int units) { return (units * kBaseUnitX + 2) / 4; }
-inline int UnitsToPixelsY(int units) { return (units * kBaseUnitY + 4) / 8; }
+const int  kBaseUnitX = 6;
+const int  kBaseUnitY = 13;
+inline int UnitsToPixelsX(int units)
+{
+    return (units * kBaseUnitX + 2) / 4;
+}
+inline int UnitsToPixelsY(int units)
+{
+    return (units * kBaseUnitY + 4) / 8;
+}
 
 // ---- resources.cpp: resources of modules ---------------------------------------------------
 // The bytes of a resource of a module: first what was registered through the control
 // interface for that module, then the module's own table (QUARNENG_RESOURCES). A null module
 // means the executable. false when there is none (the last error says why).
-bool FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name, const void** data,
-                        DWORD* size);
+bool FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name, const void** data, DWORD* size);
 // "DEVICESELECTDLG", or "#5" for an ordinal.
 std::string ResourceName(LPCSTR name);
 void        ResetResources();
 
 // ---- dialog_controls.cpp: the built-in controls --------------------------------------------
 // Registers "Button", "ListBox", "Static" and the dialog class "#32770" once.
-void RegisterClasses();
+void              RegisterClasses();
 extern const char kDialogClass[];
 
 struct ListItem
@@ -88,8 +93,8 @@ struct ButtonState
 bool GetListState(HWND list, ListState& out);
 bool GetButtonState(HWND button, ButtonState& out);
 // The list box entry height in pixels, and how many entries a list of that client height shows.
-int  ListItemHeight();
-int  ListVisibleCount(HWND list);
+int ListItemHeight();
+int ListVisibleCount(HWND list);
 // The user picks entry index of a list box (mouse click on it): selection, scrolling,
 // LBN_SELCHANGE; a double click afterwards also sends LBN_DBLCLK. false for a bad index.
 bool UserSelect(HWND list, int index, bool doubleClick);

@@ -118,13 +118,20 @@ const char* PredefinedClass(WORD atom)
 {
     switch (atom)
     {
-    case QP_DLGCLASS_BUTTON: return "Button";
-    case QP_DLGCLASS_EDIT: return "Edit";
-    case QP_DLGCLASS_STATIC: return "Static";
-    case QP_DLGCLASS_LISTBOX: return "ListBox";
-    case QP_DLGCLASS_SCROLLBAR: return "ScrollBar";
-    case QP_DLGCLASS_COMBOBOX: return "ComboBox";
-    default: return nullptr;
+    case QP_DLGCLASS_BUTTON:
+        return "Button";
+    case QP_DLGCLASS_EDIT:
+        return "Edit";
+    case QP_DLGCLASS_STATIC:
+        return "Static";
+    case QP_DLGCLASS_LISTBOX:
+        return "ListBox";
+    case QP_DLGCLASS_SCROLLBAR:
+        return "ScrollBar";
+    case QP_DLGCLASS_COMBOBOX:
+        return "ComboBox";
+    default:
+        return nullptr;
     }
 }
 } // namespace

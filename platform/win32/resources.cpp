@@ -32,7 +32,8 @@ std::vector<Registered> g_registered;
 bool SameName(LPCSTR a, LPCSTR b)
 {
     if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b))
-        return IS_INTRESOURCE(a) && IS_INTRESOURCE(b) && LOWORD((ULONG_PTR)a) == LOWORD((ULONG_PTR)b);
+        return IS_INTRESOURCE(a) && IS_INTRESOURCE(b) &&
+               LOWORD((ULONG_PTR)a) == LOWORD((ULONG_PTR)b);
     return strcasecmp(a, b) == 0; // resource names compare without case, as on Windows
 }
 
@@ -46,7 +47,7 @@ const QP_RESOURCE* ModuleTable(HMODULE module)
         handle = dlopen(nullptr, RTLD_LAZY);
     else
     {
-        char path[4096];
+        char  path[4096];
         DWORD n = GetModuleFileNameA(module, path, sizeof(path));
         if (n == 0 || n >= sizeof(path))
             return nullptr;
@@ -72,8 +73,7 @@ std::string ResourceName(LPCSTR name)
     return name;
 }
 
-bool FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name, const void** data,
-                        DWORD* size)
+bool FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name, const void** data, DWORD* size)
 {
     if (!name || !type)
     {
@@ -84,8 +84,8 @@ bool FindModuleResource(HMODULE module, LPCSTR type, LPCSTR name, const void** d
         module = GetModuleHandleA(nullptr);
     {
         std::lock_guard<std::mutex> l(g_lock);
-        const std::string t = ResourceName(type);
-        const std::string n = ResourceName(name);
+        const std::string           t = ResourceName(type);
+        const std::string           n = ResourceName(name);
         for (const Registered& r : g_registered)
         {
             if (r.module == module && strcasecmp(r.type.c_str(), t.c_str()) == 0 &&
@@ -135,8 +135,8 @@ void RegisterResource(HMODULE module, LPCSTR type, LPCSTR name,
     if (!module)
         module = GetModuleHandleA(nullptr);
     std::lock_guard<std::mutex> l(qp::dlg::g_lock);
-    const std::string t = qp::dlg::ResourceName(type);
-    const std::string n = qp::dlg::ResourceName(name);
+    const std::string           t = qp::dlg::ResourceName(type);
+    const std::string           n = qp::dlg::ResourceName(name);
     for (auto& r : qp::dlg::g_registered)
     {
         if (r.module == module && strcasecmp(r.type.c_str(), t.c_str()) == 0 &&

@@ -15,6 +15,9 @@ namespace qp
 
 // Called by platctl::ResetAll(); each platform area registers one hook for its controls.
 QPLATAPI void RegisterResetHook(void (*hook)());
+// Takes a hook back; a library that can be unloaded (dlclose) calls it from a static
+// destructor so ResetAll() never calls into unmapped code.
+QPLATAPI void UnregisterResetHook(void (*hook)());
 
 // True when no window may be shown and no modal box may block (tests, no display).
 QPLATAPI bool Headless();

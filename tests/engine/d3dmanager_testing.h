@@ -84,8 +84,8 @@ inline platctl::D3DDeviceTypeDesc DeviceType(D3DDEVTYPE type, DWORD devCaps,
 const DWORD kHwTnl = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
 const DWORD kPure = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE;
 
-inline platctl::D3DAdapterDesc Adapter(const std::string& description,
-                                       const std::vector<D3DDISPLAYMODE>& modes,
+inline platctl::D3DAdapterDesc Adapter(const std::string&                             description,
+                                       const std::vector<D3DDISPLAYMODE>&             modes,
                                        const std::vector<platctl::D3DDeviceTypeDesc>& devices)
 {
     platctl::D3DAdapterDesc a = platctl::D3DVirtualAdapter();
@@ -98,9 +98,9 @@ inline platctl::D3DAdapterDesc Adapter(const std::string& description,
 }
 
 // An adapter with HAL (hardware T&L) and REF over these modes, every depth format.
-inline platctl::D3DAdapterDesc SimpleAdapter(const std::string& description,
+inline platctl::D3DAdapterDesc SimpleAdapter(const std::string&                 description,
                                              const std::vector<D3DDISPLAYMODE>& modes,
-                                             DWORD halCaps = kHwTnl)
+                                             DWORD                              halCaps = kHwTnl)
 {
     std::vector<D3DFORMAT> formats;
     for (const D3DDISPLAYMODE& m : modes)
@@ -111,7 +111,7 @@ inline platctl::D3DAdapterDesc SimpleAdapter(const std::string& description,
         if (!known)
             formats.push_back(m.Format);
     }
-    const std::vector<D3DFORMAT> depths = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8,
+    const std::vector<D3DFORMAT> depths = {D3DFMT_D16,   D3DFMT_D15S1,   D3DFMT_D24X8,
                                            D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
     return Adapter(description, modes,
                    {DeviceType(D3DDEVTYPE_HAL, halCaps, formats, depths),
@@ -180,7 +180,7 @@ protected:
         qtest::TempDirTest::TearDown();
     }
 
-    HWND Window() const { return m_window; }
+    HWND        Window() const { return m_window; }
     std::string Log() const { return qtest::ReadFile("debug.txt"); }
     void        ClearLog() const { qtest::WriteFile("debug.txt", std::string()); }
 

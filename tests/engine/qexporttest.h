@@ -54,7 +54,8 @@ inline std::set<std::string> ExportedNames()
 
 // The exported names that mention word, less those that also mention one of the others
 // (so that the matrix list does not take the quaternion's members that take a matrix).
-inline std::set<std::string> NamesMentioning(const std::set<std::string>& all, const std::string& word,
+inline std::set<std::string> NamesMentioning(const std::set<std::string>& all,
+                                             const std::string&               word,
                                              std::initializer_list<const char*> others = {})
 {
     std::set<std::string> out;

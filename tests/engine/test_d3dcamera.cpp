@@ -154,7 +154,15 @@ TEST_F(CameraTest, ViewTranslationIsThePositionAgainstTheAxes)
 {
     qD3DCamera cam;
     cam.Activate(1, 2, 3);
+    platctl::SetD3DTrace(true);
+    platctl::ClearD3DTrace();
     ASSERT_TRUE(cam.Update());
+    // One device call: the view transform, nothing else (projection and world are the game's).
+    const std::vector<platctl::D3DCallRecord> trace = platctl::D3DTrace();
+    platctl::SetD3DTrace(false);
+    ASSERT_EQ(1u, trace.size());
+    EXPECT_EQ("IDirect3DDevice8::SetTransform", trace[0].method);
+    EXPECT_EQ(0u, trace[0].args.find("D3DTS_VIEW, ")) << trace[0].args;
     D3DMATRIX v = View();
     EXPECT_EQ(-1.0f, v._41);
     EXPECT_EQ(-2.0f, v._42);

@@ -1,12 +1,13 @@
 // qD3DIndexBuffer on the platform device: capacity and used counts by index format, the bytes
-// that reach the buffer, range checks before any lock, the index source, the failure texts,
-// the format kept by Shutdown, and a buffer shared by copies that is released exactly once.
+// that reach the buffer with the caller's arguments, range checks before any lock, the index
+// source, the failure texts, and a buffer shared by copies that is released exactly once.
 #include "qrestest.h"
 
 #include "d3d/qd3dindexbuffer.h"
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,47 @@ TEST_F(IndexBufferTest, InitCountsIndicesByFormat)
     ExpectNoReports();
 }
 
+// Creation, locks and unlocks in their order, with the caller's length, usage, format, pool,
+// ranges and lock flags unchanged.
+TEST_F(IndexBufferTest, InitAndCopyPassTheirArgumentsThrough)
+{
+    std::vector<unsigned char> bytes = Pattern(600, 4);
+    unsigned char*             src = bytes.data();
+    qD3DIndexBuffer            buffer;
+    platctl::SetD3DTrace(true);
+    platctl::ClearD3DTrace();
+    ASSERT_TRUE(buffer.Init(1200, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, D3DFMT_INDEX32,
+                            D3DPOOL_DEFAULT, 600, &src, D3DLOCK_DISCARD));
+    ASSERT_TRUE(buffer.CopyIndices(600, 8, &src, D3DLOCK_NOOVERWRITE));
+    platctl::SetD3DTrace(false);
+
+    struct Call
+    {
+        const char* method;
+        std::string start, end; // of the printed arguments
+    };
+    const Call expected[] = {
+        {"IDirect3DDevice8::CreateIndexBuffer", "1200, 0x208, 102, 0, ", ""},
+        {"IDirect3DIndexBuffer8::Lock", "0, 600, ", ", 0x2000"},
+        {"IDirect3DIndexBuffer8::Unlock", "", ""},
+        {"IDirect3DIndexBuffer8::Lock", "600, 8, ", ", 0x1000"},
+        {"IDirect3DIndexBuffer8::Unlock", "", ""},
+    };
+    const std::vector<platctl::D3DCallRecord> trace = platctl::D3DTrace();
+    ASSERT_EQ(std::size(expected), trace.size());
+    for (size_t i = 0; i < trace.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].method);
+        EXPECT_EQ(expected[i].method, trace[i].method);
+        const std::string& args = trace[i].args;
+        EXPECT_EQ(0u, args.find(expected[i].start)) << args;
+        ASSERT_GE(args.size(), expected[i].end.size());
+        EXPECT_EQ(expected[i].end, args.substr(args.size() - expected[i].end.size())) << args;
+    }
+    EXPECT_EQ(300u - 150u - 2u, buffer.GetNumFreeVertices());
+    ExpectNoReports();
+}
+
 TEST_F(IndexBufferTest, CopyIndicesCountsWholeIndicesOfTheStoredFormat)
 {
     struct Case
@@ -195,6 +237,14 @@ TEST_F(IndexBufferTest, SetIndicesMakesItTheIndexSource)
     UINT base = 0;
     EXPECT_NE(nullptr, DeviceIndices(&base));
     EXPECT_EQ(17u, base);
+
+    // Shutdown makes no device call: the device keeps its index source and its reference.
+    IDirect3DIndexBuffer8* held = DeviceIndices();
+    const int              calls = Calls("SetIndices");
+    EXPECT_TRUE(buffer.Shutdown());
+    EXPECT_EQ(calls, Calls("SetIndices"));
+    EXPECT_EQ(held, DeviceIndices());
+    EXPECT_EQ(UNSET, buffer.GetNumIndices());
     ASSERT_EQ(D3D_OK, pDev->SetIndices(nullptr, 0));
     ExpectNoReports();
 }

@@ -161,16 +161,20 @@ TEST_F(LightTest, RefusedSwitchKeepsTheFlagAndReports)
         std::function<bool(qD3DLight&)> prepare; // brings the flag to the start state
         std::function<bool(qD3DLight&)> op;
         const char*                     text;
-        int                             retryCalls; // calls when the op is made again
+        // Made after the refusal: it reaches the device only if the flag kept its value.
+        std::function<bool(qD3DLight&)> retry;
     };
+    auto enable = [](qD3DLight& l) { return l.Light_Enable(2); };
+    auto disable = [](qD3DLight& l) { return l.Light_Disable(2); };
     const Case cases[] = {
-        {"enable", [](qD3DLight&) { return true; }, [](qD3DLight& l) { return l.Light_Enable(2); },
-         "D3DLight:Enable_Light failed\n", 1},
-        {"disable", [](qD3DLight& l) { return l.Light_Enable(2); },
-         [](qD3DLight& l) { return l.Light_Disable(2); }, "D3DLight:Disable_Light failed\n", 1},
-        {"status", [](qD3DLight&) { return true; },
+        {"enable", [](qD3DLight&) { return true; }, enable, "D3DLight:Enable_Light failed\n",
+         enable},
+        {"disable", enable, disable, "D3DLight:Disable_Light failed\n", disable},
+        {"status on", [](qD3DLight&) { return true; },
          [](qD3DLight& l) { return l.Light_Set_Status(2, true); },
-         "D3DLight:Set_LightEnable failed\n", 1},
+         "D3DLight:Set_LightEnable failed\n", enable},
+        {"status off", enable, [](qD3DLight& l) { return l.Light_Set_Status(2, false); },
+         "D3DLight:Set_LightEnable failed\n", disable},
     };
     std::vector<Report> reports;
     for (const Case& c : cases)
@@ -187,10 +191,10 @@ TEST_F(LightTest, RefusedSwitchKeepsTheFlagAndReports)
         reports.push_back({"D3DERR_INVALIDCALL", c.text});
         EXPECT_EQ(deviceBefore, DeviceLightOn(2));
 
-        // The flag did not change, so the same operation asks the device again.
+        // The flag did not change, so the switch asks the device again.
         const int before = Calls("LightEnable");
-        EXPECT_TRUE(c.op(light));
-        EXPECT_EQ(c.retryCalls, Calls("LightEnable") - before);
+        EXPECT_TRUE(c.retry(light));
+        EXPECT_EQ(1, Calls("LightEnable") - before);
         EXPECT_NE(deviceBefore, DeviceLightOn(2));
         EXPECT_TRUE(light.Light_Set_Status(2, false)); // the next case starts from off
     }
@@ -597,6 +601,7 @@ TEST_F(LightTest, SlotsAboveSevenTouchNeitherDeviceNorRecords)
         light.Material_Get(slot, mo);
         EXPECT_TRUE(Same(Material(0.0f), mo));
         EXPECT_FALSE(light.Material_Activate(slot));
+        EXPECT_FALSE(light.Material_Activate(slot, m)); // reads no slot, but still refused
     }
     EXPECT_TRUE(platctl::D3DTrace().empty());
 

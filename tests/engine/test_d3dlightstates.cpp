@@ -61,6 +61,8 @@ std::vector<SetterCase> SetterCases()
          D3DRS_SPECULARENABLE, 0, "D3DLight:Set_Specular failed\n"},
         {"Set_Specular(true)", [](qD3DLight& l) { return l.Set_Specular(true); },
          D3DRS_SPECULARENABLE, 1, "D3DLight:Set_Specular failed\n"},
+        {"Set_Specular(false)", [](qD3DLight& l) { return l.Set_Specular(false); },
+         D3DRS_SPECULARENABLE, 0, "D3DLight:Set_Specular failed\n"},
         {"Set_Shading_Flat", [](qD3DLight& l) { return l.Set_Shading_Flat(); }, D3DRS_SHADEMODE,
          D3DSHADE_FLAT, "D3DLight:Set_Shading failed\n"},
         {"Set_Shading_Gouraud", [](qD3DLight& l) { return l.Set_Shading_Gouraud(); },
@@ -73,6 +75,8 @@ std::vector<SetterCase> SetterCases()
          "qD3DLight::Fog_Disable -> SetRenderState FogEnable failed\n"},
         {"Fog_Set_Status(true)", [](qD3DLight& l) { return l.Fog_Set_Status(true); },
          D3DRS_FOGENABLE, 1, "qD3DLight::Fog_Set_Status failed\n"},
+        {"Fog_Set_Status(false)", [](qD3DLight& l) { return l.Fog_Set_Status(false); },
+         D3DRS_FOGENABLE, 0, "qD3DLight::Fog_Set_Status failed\n"},
         {"Fog_Start(1.0) sends the float's bits", [](qD3DLight& l) { return l.Fog_Start(1.0f); },
          D3DRS_FOGSTART, 0x3F800000, "qD3DLight::Fog_Start failed\n"},
         {"Fog_End", [](qD3DLight& l) { return l.Fog_End(250.5f); }, D3DRS_FOGEND, Bits(250.5f),
@@ -140,6 +144,11 @@ TEST_F(LightStatesTest, GettersReadTheDeviceBack)
     EXPECT_EQ(0x00123456ul, light.Get_AmbientColor());
     ASSERT_EQ(D3D_OK, pDev->SetRenderState(D3DRS_LIGHTING, TRUE));
     EXPECT_TRUE(light.Get_Lighting());
+    // Read as truth values: whatever is not FALSE is on.
+    ASSERT_EQ(D3D_OK, pDev->SetRenderState(D3DRS_LIGHTING, 2));
+    EXPECT_TRUE(light.Get_Lighting());
+    ASSERT_EQ(D3D_OK, pDev->SetRenderState(D3DRS_SPECULARENABLE, 0x100));
+    EXPECT_TRUE(light.Get_Specular());
     ExpectNoReports();
 }
 

@@ -53,12 +53,12 @@ D3DDEVICE_CREATION_PARAMETERS Creation()
 TEST_F(DialogTest, TheLibraryModuleIsFoundUnderItsFileNameWithOrWithoutExtensionAndDirectory)
 {
 #ifdef _DEBUG
-    const char* names[] = {"quarnengd", "quarnengd.dll", "QUARNENGD.DLL", "libquarnengd.so",
-                           "libquarnengd.so.1", QUARN_LIB_DEBUG};
+    const char* names[] = {"quarnengd",       "quarnengd.dll",     "QUARNENGD.DLL",
+                           "libquarnengd.so", "libquarnengd.so.1", QUARN_LIB_DEBUG};
     const char* other = "Quarneng";
 #else
-    const char* names[] = {"Quarneng", "Quarneng.dll", "quarneng", "libQuarneng.so",
-                           "libQuarneng.so.1", QUARN_LIB_RELEASE};
+    const char* names[] = {"Quarneng",       "Quarneng.dll",     "quarneng",
+                           "libQuarneng.so", "libQuarneng.so.1", QUARN_LIB_RELEASE};
     const char* other = "quarnengd";
 #endif
     HMODULE engine = GetModuleHandleA(names[0]);
@@ -102,20 +102,22 @@ TEST_F(DialogTest, ConfirmingUntouchedListsTakesTheFirstEntryOfEachRun)
     EXPECT_EQ(m.Params().BackBufferWidth, 640u);
     EXPECT_EQ(m.Params().BackBufferHeight, 400u);
     // No "EnumDevices -> OK" line on the dialog's path.
-    EXPECT_EQ(Log(), Expected("   -> Device: HAL\n   -> Device: REF\n"
-                              "   -> Adapter akzeptiert: Quarn Software Rasterizer\n"
-                              "   -- Enumeration beendet -- \n"
-                              "   Device [HAL (TnL Hardware): Quarn Software Rasterizer] aktiviert! \n"
-                              "   Mode: 640x400 16 Bit 16/0 Bit Depth/Stencil Buffer\n"
-                              "D3DManager::CreateEnumDevice -> OK\nD3DManager::Init -> OK\n"));
+    EXPECT_EQ(Log(),
+              Expected("   -> Device: HAL\n   -> Device: REF\n"
+                       "   -> Adapter akzeptiert: Quarn Software Rasterizer\n"
+                       "   -- Enumeration beendet -- \n"
+                       "   Device [HAL (TnL Hardware): Quarn Software Rasterizer] aktiviert! \n"
+                       "   Mode: 640x400 16 Bit 16/0 Bit Depth/Stencil Buffer\n"
+                       "D3DManager::CreateEnumDevice -> OK\nD3DManager::Init -> OK\n"));
 }
 
 TEST_F(DialogTest, TheUsersKeysAndClicksChooseAdapterDeviceAndMode)
 {
     platctl::SetD3DAdapters(
         {SimpleAdapter("First", {Mode(640, 480, D3DFMT_R5G6B5)}),
-         SimpleAdapter("Second", {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_R5G6B5),
-                                  Mode(1024, 768, D3DFMT_R5G6B5), Mode(1280, 1024, D3DFMT_R5G6B5)},
+         SimpleAdapter("Second",
+                       {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_R5G6B5),
+                        Mode(1024, 768, D3DFMT_R5G6B5), Mode(1280, 1024, D3DFMT_R5G6B5)},
                        kPure)});
     platctl::QueueDialogScript({SelectEntry(1), PressKey(VK_RETURN)});
     platctl::QueueDialogScript({PressKey(VK_DOWN), PressKey(VK_RETURN)});
@@ -179,10 +181,11 @@ TEST_F(DialogTest, EscapeAndADoubleClickChooseNothingTheDialogStaysUp)
         EXPECT_TRUE(runs[0].abandoned) << c.what << ": every step played, the dialog still up";
         EXPECT_EQ(runs[0].stepsPlayed, c.steps.size()) << c.what;
         EXPECT_EQ(runs[0].result, -1) << c.what;
-        EXPECT_EQ(Log(), Expected("   -> Device: HAL\n   -> Device: REF\n"
-                                  "   -> Adapter akzeptiert: Quarn Software Rasterizer\n"
-                                  "D3DManager::EnumDeviceList -> Fehler beim Ausw\xe4hlen des Adapters\n"
-                                  "D3DManager::Init -> EnumDeviceList() failed\n"))
+        EXPECT_EQ(Log(),
+                  Expected("   -> Device: HAL\n   -> Device: REF\n"
+                           "   -> Adapter akzeptiert: Quarn Software Rasterizer\n"
+                           "D3DManager::EnumDeviceList -> Fehler beim Ausw\xe4hlen des Adapters\n"
+                           "D3DManager::Init -> EnumDeviceList() failed\n"))
             << c.what;
         EXPECT_EQ(pDev, nullptr) << c.what;
     }
@@ -219,9 +222,10 @@ TEST_F(DialogTest, EachStepThatEndsWithoutAChoiceLogsItsOwnLine)
         EXPECT_FALSE(InitWithDialog(m, EngineModule()));
         EXPECT_EQ(platctl::DialogRuns().size(), c.runs);
         const std::string log = Log();
-        EXPECT_EQ(log, Expected(std::string("   -> Device: HAL\n   -> Device: REF\n"
-                                            "   -> Adapter akzeptiert: Quarn Software Rasterizer\n") +
-                                c.line + "D3DManager::Init -> EnumDeviceList() failed\n"));
+        EXPECT_EQ(log,
+                  Expected(std::string("   -> Device: HAL\n   -> Device: REF\n"
+                                       "   -> Adapter akzeptiert: Quarn Software Rasterizer\n") +
+                           c.line + "D3DManager::Init -> EnumDeviceList() failed\n"));
     }
 }
 
@@ -238,10 +242,11 @@ TEST_F(DialogTest, AModuleWithoutTheTemplateEndsTheAdapterStep)
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_FALSE(runs[0].created);
         EXPECT_EQ(runs[0].result, -1);
-        EXPECT_EQ(Log(), Expected("   -> Device: HAL\n   -> Device: REF\n"
-                                  "   -> Adapter akzeptiert: Quarn Software Rasterizer\n"
-                                  "D3DManager::EnumDeviceList -> Fehler beim Ausw\xe4hlen des Adapters\n"
-                                  "D3DManager::Init -> EnumDeviceList() failed\n"));
+        EXPECT_EQ(Log(),
+                  Expected("   -> Device: HAL\n   -> Device: REF\n"
+                           "   -> Adapter akzeptiert: Quarn Software Rasterizer\n"
+                           "D3DManager::EnumDeviceList -> Fehler beim Ausw\xe4hlen des Adapters\n"
+                           "D3DManager::Init -> EnumDeviceList() failed\n"));
     }
 }
 

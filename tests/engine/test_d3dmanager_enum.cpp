@@ -50,12 +50,11 @@ void PrintTo(const ModeRec& m, std::ostream* os)
 TEST_F(EnumTest, KeepsDistinctModesFrom640x400SortedByFormatThenSizeAndLogsWhatItAccepts)
 {
     platctl::SetD3DAdapters({SimpleAdapter(
-        "Test Adapter",
-        {Mode(800, 600, D3DFMT_X8R8G8B8, 60), Mode(640, 399, D3DFMT_R5G6B5),
-         Mode(512, 384, D3DFMT_R5G6B5), Mode(640, 400, D3DFMT_R5G6B5),
-         Mode(800, 600, D3DFMT_X8R8G8B8, 75), Mode(1024, 768, D3DFMT_R5G6B5),
-         Mode(640, 480, D3DFMT_X8R8G8B8), Mode(640, 480, D3DFMT_R5G6B5, 60),
-         Mode(640, 480, D3DFMT_R5G6B5, 85)})});
+        "Test Adapter", {Mode(800, 600, D3DFMT_X8R8G8B8, 60), Mode(640, 399, D3DFMT_R5G6B5),
+                         Mode(512, 384, D3DFMT_R5G6B5), Mode(640, 400, D3DFMT_R5G6B5),
+                         Mode(800, 600, D3DFMT_X8R8G8B8, 75), Mode(1024, 768, D3DFMT_R5G6B5),
+                         Mode(640, 480, D3DFMT_X8R8G8B8), Mode(640, 480, D3DFMT_R5G6B5, 60),
+                         Mode(640, 480, D3DFMT_R5G6B5, 85)})});
     ClearLog();
     ASSERT_TRUE(m_probe.Enumerate(640, 480, 16, 16, 0));
 
@@ -109,7 +108,10 @@ TEST_F(EnumTest, DefaultModeIsTheRequestedSizeInTheColourFamilyElseTheLastOfTheS
         {"24 bits takes the true-colour record", 800, 600, 24, {800, 600, D3DFMT_X8R8G8B8}},
         {"32 bits likewise", 800, 600, 32, {800, 600, D3DFMT_X8R8G8B8}},
         {"15 bits counts as 16", 800, 600, 15, {800, 600, D3DFMT_R5G6B5}},
-        {"no true colour at that size: the last record of it", 640, 480, 32,
+        {"no true colour at that size: the last record of it",
+         640,
+         480,
+         32,
          {640, 480, D3DFMT_R5G6B5}},
         {"first of the family, not the last", 640, 480, 16, {640, 480, D3DFMT_X1R5G5B5}},
         {"X1R5G5B5 is of the 16-bit family", 1024, 768, 16, {1024, 768, D3DFMT_X1R5G5B5}},
@@ -139,30 +141,33 @@ TEST_F(EnumTest, DepthStencilIsTheFirstFormatInFixedOrderThatMeetsTheMinimumsAnd
 {
     const std::vector<D3DFORMAT> all = {D3DFMT_D16,   D3DFMT_D15S1,   D3DFMT_D24X8,
                                         D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
-    const DepthCase cases[] = {
-        {"16/0 takes D16", 16, 0, all, D3DFMT_D16},
-        {"16/0 without D16: D15S1 has too few bits", 16, 0,
-         {D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D32}, D3DFMT_D24X8},
-        {"15/1 takes D15S1", 15, 1, all, D3DFMT_D15S1},
-        {"0/1 takes D15S1 (D16 has no stencil)", 0, 1, all, D3DFMT_D15S1},
-        {"3 stencil bits: D24S8 before D24X4S4", 0, 3, all, D3DFMT_D24S8},
-        {"3 stencil bits, only D24X4S4", 0, 3, {D3DFMT_D16, D3DFMT_D24X4S4}, D3DFMT_D24X4S4},
-        {"5 stencil bits: D24X4S4 has too few", 0, 5, {D3DFMT_D24X4S4}, D3DFMT_UNKNOWN},
-        {"24/0 with D16 and D32 only", 24, 0, {D3DFMT_D16, D3DFMT_D32}, D3DFMT_D32},
-        {"32/0 takes D32", 32, 0, all, D3DFMT_D32},
-        {"25/1 fits nothing", 25, 1, all, D3DFMT_UNKNOWN},
-        {"33/0 fits nothing", 33, 0, all, D3DFMT_UNKNOWN},
-        {"nothing offered", 0, 0, {}, D3DFMT_UNKNOWN},
+    const DepthCase              cases[] = {
+                     {"16/0 takes D16", 16, 0, all, D3DFMT_D16},
+                     {"16/0 without D16: D15S1 has too few bits",
+                      16,
+                      0,
+                      {D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D32},
+                      D3DFMT_D24X8},
+                     {"15/1 takes D15S1", 15, 1, all, D3DFMT_D15S1},
+                     {"0/1 takes D15S1 (D16 has no stencil)", 0, 1, all, D3DFMT_D15S1},
+                     {"3 stencil bits: D24S8 before D24X4S4", 0, 3, all, D3DFMT_D24S8},
+                     {"3 stencil bits, only D24X4S4", 0, 3, {D3DFMT_D16, D3DFMT_D24X4S4}, D3DFMT_D24X4S4},
+                     {"5 stencil bits: D24X4S4 has too few", 0, 5, {D3DFMT_D24X4S4}, D3DFMT_UNKNOWN},
+                     {"24/0 with D16 and D32 only", 24, 0, {D3DFMT_D16, D3DFMT_D32}, D3DFMT_D32},
+                     {"32/0 takes D32", 32, 0, all, D3DFMT_D32},
+                     {"25/1 fits nothing", 25, 1, all, D3DFMT_UNKNOWN},
+                     {"33/0 fits nothing", 33, 0, all, D3DFMT_UNKNOWN},
+                     {"nothing offered", 0, 0, {}, D3DFMT_UNKNOWN},
     };
     for (const DepthCase& c : cases)
     {
-        platctl::SetD3DAdapters({Adapter(
-            "A", {Mode(640, 480, D3DFMT_R5G6B5)},
-            {DeviceType(D3DDEVTYPE_HAL, kHwTnl, {D3DFMT_R5G6B5}, c.offered)})});
+        platctl::SetD3DAdapters(
+            {Adapter("A", {Mode(640, 480, D3DFMT_R5G6B5)},
+                     {DeviceType(D3DDEVTYPE_HAL, kHwTnl, {D3DFMT_R5G6B5}, c.offered)})});
         m_probe.Forget();
         m_probe.Enumerate(640, 480, 16, c.minDepth, c.minStencil);
 
-        D3DFORMAT out = (D3DFORMAT)12345;
+        D3DFORMAT  out = (D3DFORMAT)12345;
         const bool found = m_probe.FindDepthStencilFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, &out,
                                                           c.minDepth, c.minStencil);
         if (c.chosen == D3DFMT_UNKNOWN)
@@ -218,29 +223,33 @@ struct VertexCase
     DWORD              chosen; // 0: format refused
 };
 
-TEST_F(EnumTest, VertexProcessingIsTheFirstCandidateTheCallbackAcceptsInPureHardwareMixedSoftwareOrder)
+TEST_F(EnumTest,
+       VertexProcessingIsTheFirstCandidateTheCallbackAcceptsInPureHardwareMixedSoftwareOrder)
 {
     const std::vector<DWORD> all = {0x50, 0x40, 0x80, 0x20};
     const VertexCase         cases[] = {
-        {"pure device offered first and taken", kPure, all, {0x50}, 0x50},
-        {"pure refused: hardware", kPure, {0x40, 0x80, 0x20}, {0x50, 0x40}, 0x40},
-        {"only mixed accepted", kPure, {0x80}, {0x50, 0x40, 0x80}, 0x80},
-        {"only software accepted", kPure, {0x20}, {0x50, 0x40, 0x80, 0x20}, 0x20},
-        {"hardware T&L without pure device", kHwTnl, all, {0x40}, 0x40},
-        {"without hardware T&L the callback sees only 0x20", 0, all, {0x20}, 0x20},
-        {"pure support without hardware T&L counts for nothing", D3DDEVCAPS_PUREDEVICE, all,
-         {0x20}, 0x20},
-        {"everything refused", kPure, {}, {0x50, 0x40, 0x80, 0x20}, 0},
+                {"pure device offered first and taken", kPure, all, {0x50}, 0x50},
+                {"pure refused: hardware", kPure, {0x40, 0x80, 0x20}, {0x50, 0x40}, 0x40},
+                {"only mixed accepted", kPure, {0x80}, {0x50, 0x40, 0x80}, 0x80},
+                {"only software accepted", kPure, {0x20}, {0x50, 0x40, 0x80, 0x20}, 0x20},
+                {"hardware T&L without pure device", kHwTnl, all, {0x40}, 0x40},
+                {"without hardware T&L the callback sees only 0x20", 0, all, {0x20}, 0x20},
+                {"pure support without hardware T&L counts for nothing",
+                 D3DDEVCAPS_PUREDEVICE,
+                 all,
+                 {0x20},
+                 0x20},
+                {"everything refused", kPure, {}, {0x50, 0x40, 0x80, 0x20}, 0},
     };
     for (const VertexCase& c : cases)
     {
-        platctl::SetD3DAdapters({Adapter(
-            "A", {Mode(640, 480, D3DFMT_R5G6B5)},
-            {DeviceType(D3DDEVTYPE_HAL, c.caps, {D3DFMT_R5G6B5}, {D3DFMT_D16})})});
+        platctl::SetD3DAdapters(
+            {Adapter("A", {Mode(640, 480, D3DFMT_R5G6B5)},
+                     {DeviceType(D3DDEVTYPE_HAL, c.caps, {D3DFMT_R5G6B5}, {D3DFMT_D16})})});
         m_probe.Forget();
         g_asked.clear();
         g_accept = c.accept;
-        const bool ok = m_probe.Enumerate(640, 480, 16, 16, 0, Confirm);
+        const bool         ok = m_probe.Enumerate(640, 480, 16, 16, 0, Confirm);
         std::vector<DWORD> asked;
         for (const auto& a : g_asked)
         {
@@ -261,10 +270,11 @@ TEST_F(EnumTest, VertexProcessingIsTheFirstCandidateTheCallbackAcceptsInPureHard
 
 TEST_F(EnumTest, TheCallbackSeesTheCapabilitiesOfTheDeviceTypeBeingTriedOncePerFormat)
 {
-    platctl::SetD3DAdapters({SimpleAdapter(
-        "A", {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_R5G6B5),
-              Mode(640, 480, D3DFMT_X8R8G8B8)},
-        kPure)});
+    platctl::SetD3DAdapters(
+        {SimpleAdapter("A",
+                       {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_R5G6B5),
+                        Mode(640, 480, D3DFMT_X8R8G8B8)},
+                       kPure)});
     g_asked.clear();
     g_accept = {0x50, 0x40, 0x80, 0x20};
     ASSERT_TRUE(m_probe.Enumerate(640, 480, 16, 16, 0, Confirm));
@@ -291,18 +301,24 @@ TEST_F(EnumTest, WithoutUsableHalModesTheRefIsChosenAndTheLogSaysWhy)
 {
     const std::vector<D3DFORMAT> f = {D3DFMT_R5G6B5};
     const std::vector<D3DFORMAT> z = {D3DFMT_D16};
-    const FallbackCase cases[] = {
-        {"no HAL on the machine", {DeviceType(D3DDEVTYPE_REF, 0, f, z)}, nullptr,
-         "D3DManager::EnumDevices -> Kein HAL\n"},
-        {"HAL refuses the display format",
-         {DeviceType(D3DDEVTYPE_HAL, kHwTnl, {D3DFMT_X8R8G8B8}, z), DeviceType(D3DDEVTYPE_REF, 0, f, z)},
-         nullptr, "D3DManager::EnumDevices -> Kein HAL\n"},
-        {"the game refuses every HAL mode",
-         {DeviceType(D3DDEVTYPE_HAL, kHwTnl, f, z), DeviceType(D3DDEVTYPE_REF, 0, f, z)}, RefuseHal,
-         "D3DManager::EnumDevices -> Unkompatibel\n"},
-        {"the HAL has no depth buffer",
-         {DeviceType(D3DDEVTYPE_HAL, kHwTnl, f, {}), DeviceType(D3DDEVTYPE_REF, 0, f, z)}, nullptr,
-         "D3DManager::EnumDevices -> Unkompatibel\n"},
+    const FallbackCase           cases[] = {
+                  {"no HAL on the machine",
+                   {DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+                   nullptr,
+                   "D3DManager::EnumDevices -> Kein HAL\n"},
+                  {"HAL refuses the display format",
+                   {DeviceType(D3DDEVTYPE_HAL, kHwTnl, {D3DFMT_X8R8G8B8}, z),
+                    DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+                   nullptr,
+                   "D3DManager::EnumDevices -> Kein HAL\n"},
+                  {"the game refuses every HAL mode",
+                   {DeviceType(D3DDEVTYPE_HAL, kHwTnl, f, z), DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+                   RefuseHal,
+                   "D3DManager::EnumDevices -> Unkompatibel\n"},
+                  {"the HAL has no depth buffer",
+                   {DeviceType(D3DDEVTYPE_HAL, kHwTnl, f, {}), DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+                   nullptr,
+                   "D3DManager::EnumDevices -> Unkompatibel\n"},
     };
     for (const FallbackCase& c : cases)
     {
@@ -314,8 +330,9 @@ TEST_F(EnumTest, WithoutUsableHalModesTheRefIsChosenAndTheLogSaysWhy)
         ASSERT_EQ(a.dwNumDevices, 1u) << c.what;
         EXPECT_EQ(a.aDevices[0].DeviceType, D3DDEVTYPE_REF) << c.what;
         EXPECT_EQ(a.dwCurrentDevice, 0u) << c.what;
-        EXPECT_EQ(Log(), Expected(std::string("   -> Device: REF\n   -> Adapter akzeptiert: Solo\n") +
-                                  c.line + "D3DManager:.EnumDevices -> OK\n"))
+        EXPECT_EQ(Log(),
+                  Expected(std::string("   -> Device: REF\n   -> Adapter akzeptiert: Solo\n") +
+                           c.line + "D3DManager:.EnumDevices -> OK\n"))
             << c.what;
     }
 }
@@ -324,8 +341,8 @@ TEST_F(EnumTest, NothingAcceptedFailsWithItsLogLine)
 {
     platctl::SetD3DAdapters({SimpleAdapter("A", {Mode(640, 480, D3DFMT_R5G6B5)})});
     ClearLog();
-    EXPECT_FALSE(m_probe.Enumerate(640, 480, 16, 16, 0,
-                                   [](D3DCAPS8*, DWORD, D3DFORMAT) { return false; }));
+    EXPECT_FALSE(
+        m_probe.Enumerate(640, 480, 16, 16, 0, [](D3DCAPS8*, DWORD, D3DFORMAT) { return false; }));
     EXPECT_EQ(m_probe.List()->dwNumAdapters, 0u);
     EXPECT_EQ(Log(), Expected("D3DManager::EnumDevices -> Kein geeignetes Device FAILUR\n"));
 
@@ -364,9 +381,10 @@ TEST_F(EnumTest, AnAdapterWithoutUsableDevicesLeavesNoRecordAndTheNextKeepsItsAd
     EXPECT_EQ(list.aAdapters[0].dwAdapterNumber, 1u);
     EXPECT_STREQ(list.aAdapters[1].Identifier.Description, "Fourth");
     EXPECT_EQ(list.aAdapters[1].dwAdapterNumber, 3u);
-    EXPECT_EQ(Log(), Expected("   -> Device: HAL\n   -> Device: REF\n   -> Adapter akzeptiert: Second\n"
-                              "   -> Device: HAL\n   -> Device: REF\n   -> Adapter akzeptiert: Fourth\n"
-                              "D3DManager:.EnumDevices -> OK\n"));
+    EXPECT_EQ(Log(),
+              Expected("   -> Device: HAL\n   -> Device: REF\n   -> Adapter akzeptiert: Second\n"
+                       "   -> Device: HAL\n   -> Device: REF\n   -> Adapter akzeptiert: Fourth\n"
+                       "D3DManager:.EnumDevices -> OK\n"));
 }
 
 TEST_F(EnumTest, TablesNeverOverflowAndKeepWhatCameFirst)
@@ -374,7 +392,8 @@ TEST_F(EnumTest, TablesNeverOverflowAndKeepWhatCameFirst)
     // 25 usable adapters: the block holds 20, the first 20.
     std::vector<platctl::D3DAdapterDesc> many;
     for (int i = 0; i < 25; ++i)
-        many.push_back(SimpleAdapter("Adapter " + std::to_string(i), {Mode(640, 480, D3DFMT_R5G6B5)}));
+        many.push_back(
+            SimpleAdapter("Adapter " + std::to_string(i), {Mode(640, 480, D3DFMT_R5G6B5)}));
     platctl::SetD3DAdapters(many);
     ASSERT_TRUE(m_probe.Enumerate(640, 480, 16, 16, 0));
     ASSERT_EQ(m_probe.List()->dwNumAdapters, (DWORD)qMAX_ADAPTERS);

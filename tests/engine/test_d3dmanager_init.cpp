@@ -19,9 +19,11 @@ const char kVirtual[] = "Quarn Software Rasterizer";
 
 std::string InitLog(const std::string& device, const std::string& mode)
 {
-    return std::string("   -> Device: HAL\n   -> Device: REF\n   -> Adapter akzeptiert: ") + kVirtual +
+    return std::string("   -> Device: HAL\n   -> Device: REF\n   -> Adapter akzeptiert: ") +
+           kVirtual +
            "\nD3DManager:.EnumDevices -> OK\n   -- Enumeration beendet -- \n   Device [" + device +
-           "] aktiviert! \n   " + mode + "\nD3DManager::CreateEnumDevice -> OK\nD3DManager::Init -> OK\n";
+           "] aktiviert! \n   " + mode +
+           "\nD3DManager::CreateEnumDevice -> OK\nD3DManager::Init -> OK\n";
 }
 
 D3DDEVICE_CREATION_PARAMETERS Creation()
@@ -136,8 +138,14 @@ TEST_F(InitTest, LeavesLightingOffWhiteAmbientCcwCullingZBufferAndLinearFilterin
     EXPECT_EQ(min, (DWORD)D3DTEXF_LINEAR);
 }
 
-bool OnlyMixed(D3DCAPS8*, DWORD b, D3DFORMAT) { return b == D3DCREATE_MIXED_VERTEXPROCESSING; }
-bool OnlyHardware(D3DCAPS8*, DWORD b, D3DFORMAT) { return b == D3DCREATE_HARDWARE_VERTEXPROCESSING; }
+bool OnlyMixed(D3DCAPS8*, DWORD b, D3DFORMAT)
+{
+    return b == D3DCREATE_MIXED_VERTEXPROCESSING;
+}
+bool OnlyHardware(D3DCAPS8*, DWORD b, D3DFORMAT)
+{
+    return b == D3DCREATE_HARDWARE_VERTEXPROCESSING;
+}
 
 struct DescCase
 {
@@ -164,9 +172,9 @@ TEST_F(InitTest, TheDeviceDescriptionNamesTypeVertexProcessingAndForTheHalTheAda
     for (const DescCase& c : cases)
     {
         platctl::ResetAll();
-        platctl::SetD3DAdapters({Adapter(
-            "Card", {Mode(640, 480, D3DFMT_R5G6B5)},
-            {DeviceType(c.type, c.caps, {D3DFMT_R5G6B5}, {D3DFMT_D16})})});
+        platctl::SetD3DAdapters(
+            {Adapter("Card", {Mode(640, 480, D3DFMT_R5G6B5)},
+                     {DeviceType(c.type, c.caps, {D3DFMT_R5G6B5}, {D3DFMT_D16})})});
         ClearLog();
         qD3DManager m;
         ASSERT_TRUE(InitDefault(m, 640, 480, 16, false, c.confirm)) << c.what;
@@ -210,9 +218,9 @@ TEST_F(InitTest, TheModeTextSays16BitWhateverTheFormatAndNamesTheDepthStencilFor
     }
 
     // D24X4S4 is reached only where D24S8 is missing.
-    platctl::SetD3DAdapters({Adapter(
-        "A", {Mode(640, 480, D3DFMT_X8R8G8B8)},
-        {DeviceType(D3DDEVTYPE_HAL, kHwTnl, {D3DFMT_X8R8G8B8}, {D3DFMT_D24X4S4})})});
+    platctl::SetD3DAdapters(
+        {Adapter("A", {Mode(640, 480, D3DFMT_X8R8G8B8)},
+                 {DeviceType(D3DDEVTYPE_HAL, kHwTnl, {D3DFMT_X8R8G8B8}, {D3DFMT_D24X4S4})})});
     ClearLog();
     qD3DManager m;
     ASSERT_TRUE(m.Init(Window(), EngineModule(), 640, 480, 32, 24, 4, false, false, nullptr));
@@ -243,8 +251,8 @@ TEST_F(InitTest, ALongAdapterDescriptionIsCutToTheRecordsSize)
 
 TEST_F(InitTest, ASizeThatNoModeHasTakesModeZeroOfTheChosenDevice)
 {
-    platctl::SetD3DAdapters({SimpleAdapter(
-        "A", {Mode(800, 600, D3DFMT_X8R8G8B8), Mode(640, 480, D3DFMT_X8R8G8B8)})});
+    platctl::SetD3DAdapters(
+        {SimpleAdapter("A", {Mode(800, 600, D3DFMT_X8R8G8B8), Mode(640, 480, D3DFMT_X8R8G8B8)})});
     Probe m;
     ASSERT_TRUE(InitDefault(m, 1024, 768, 32));
     EXPECT_EQ(m.Params().BackBufferWidth, 640u);
@@ -280,11 +288,13 @@ TEST_F(InitTest, FailuresEndInitWithTheirLogLinesAndShutdownReleasesWhatWasMade)
          false},
         {"no device", "IDirect3D8::CreateDevice", D3DERR_NOTAVAILABLE,
          enumerated +
-             ErrorLog("D3DERR_NOTAVAILABLE", "D3DManager::CreateEnumDevice -> CreateDevice() failed\n") +
+             ErrorLog("D3DERR_NOTAVAILABLE",
+                      "D3DManager::CreateEnumDevice -> CreateDevice() failed\n") +
              "D3DManager::Init -> CreateEnumDevice failed\n",
          true},
         {"no adapter identifier", "IDirect3D8::GetAdapterIdentifier", D3DERR_INVALIDCALL,
-         ErrorLog("D3DERR_INVALIDCALL", "D3DManager::EnumDeviceList -> GetAdapterIdentifier() failed\n") +
+         ErrorLog("D3DERR_INVALIDCALL",
+                  "D3DManager::EnumDeviceList -> GetAdapterIdentifier() failed\n") +
              "D3DManager::Init -> EnumDeviceList() failed\n",
          true},
     };

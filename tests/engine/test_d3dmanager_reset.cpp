@@ -111,11 +111,21 @@ TEST_F(ResetTest, ResetRunsBetweenTheCallbacksAndAnswersWhatTheAfterCallbackSays
         const char*              log;
     };
     const Case cases[] = {
-        {"both agree", true, true, true, {"before, resets so far 0", "after, resets so far 1"}, 1,
+        {"both agree",
+         true,
+         true,
+         true,
+         {"before, resets so far 0", "after, resets so far 1"},
+         1,
          "D3DManager::Reset() -> OK\n"},
         {"before refuses: nothing happens", false, true, false, {"before, resets so far 0"}, 0, ""},
-        {"after fails: no OK line", true, false, false,
-         {"before, resets so far 0", "after, resets so far 1"}, 1, ""},
+        {"after fails: no OK line",
+         true,
+         false,
+         false,
+         {"before, resets so far 0", "after, resets so far 1"},
+         1,
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -147,9 +157,9 @@ struct ModeCase
 
 TEST_F(ResetTest, ANewModeComesFromTheDeviceCopyWithTheSameRuleAsTheDefaultMode)
 {
-    platctl::SetD3DAdapters({SimpleAdapter(
-        "A", {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_R5G6B5),
-              Mode(800, 600, D3DFMT_X8R8G8B8), Mode(1024, 768, D3DFMT_X8R8G8B8)})});
+    platctl::SetD3DAdapters(
+        {SimpleAdapter("A", {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_R5G6B5),
+                             Mode(800, 600, D3DFMT_X8R8G8B8), Mode(1024, 768, D3DFMT_X8R8G8B8)})});
     const ModeCase cases[] = {
         {"true colour at 24 bits", 800, 600, 24, false, 800, 600, D3DFMT_X8R8G8B8,
          "      --- Mode: 800x600 16 Bit 16/0 Bit Depth/Stencil Buffer\n"},
@@ -216,7 +226,8 @@ TEST_F(ResetTest, ALiveDefaultPoolResourceMakesTheResetFailUntilTheGameReleasesI
     EXPECT_FALSE(m.Reset(0, 0, 0, false));
     EXPECT_EQ(m.Result(), D3DERR_INVALIDCALL);
     EXPECT_TRUE(g_events.empty()) << "the after-reset callback runs only after a reset";
-    EXPECT_EQ(Log(), Expected(ErrorLog("D3DERR_INVALIDCALL", "D3DManager::Reset -> Reset() failed\n")));
+    EXPECT_EQ(Log(),
+              Expected(ErrorLog("D3DERR_INVALIDCALL", "D3DManager::Reset -> Reset() failed\n")));
     EXPECT_EQ(platctl::MessageBoxes().size(), kLogs ? 1u : 0u);
 
     // The game's pair: release before, create again after.

@@ -26,10 +26,10 @@ protected:
     // A device in width x 400, X8R8G8B8, on an adapter that offers just that mode.
     void Start(UINT width)
     {
-        platctl::SetD3DAdapters({SimpleAdapter("A", {Mode(width, 400, D3DFMT_X8R8G8B8),
-                                                     Mode(800, 600, D3DFMT_X8R8G8B8)})});
-        ASSERT_TRUE(m_mgr.Init(Window(), EngineModule(), width, 400, 32, 16, 0, false, false,
-                               nullptr));
+        platctl::SetD3DAdapters({SimpleAdapter(
+            "A", {Mode(width, 400, D3DFMT_X8R8G8B8), Mode(800, 600, D3DFMT_X8R8G8B8)})});
+        ASSERT_TRUE(
+            m_mgr.Init(Window(), EngineModule(), width, 400, 32, 16, 0, false, false, nullptr));
     }
     void TearDown() override
     {
@@ -231,8 +231,8 @@ struct StepFailure
 TEST_F(ShotTest, EachFailingDeviceStepLogsItsLineAndLeavesNoFileAndNoSurface)
 {
     const StepFailure cases[] = {
-        {"IDirect3DDevice8::CreateImageSurface", "D3DManager::ScreenShot -> CreateImageSurface failed\n",
-         false},
+        {"IDirect3DDevice8::CreateImageSurface",
+         "D3DManager::ScreenShot -> CreateImageSurface failed\n", false},
         {"IDirect3DDevice8::GetFrontBuffer",
          ErrorLog("D3DERR_INVALIDCALL", "D3DManager::ScreenShot -> GetFrontbuffer failed\n"), true},
         {"IDirect3DSurface8::LockRect", "D3DManager::ScreenShot -> LockRect failed\n", false},

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,46 @@ TEST_F(VertexBufferTest, InitCreatesFillsAndCountsWholeVertices)
     ExpectNoReports();
 }
 
+// Creation, locks and unlocks in their order, with the caller's length, usage, format, pool,
+// ranges and lock flags unchanged.
+TEST_F(VertexBufferTest, InitAndCopyPassTheirArgumentsThrough)
+{
+    std::vector<unsigned char> bytes = Pattern(96, 4);
+    unsigned char*             src = bytes.data();
+    qD3DVertexBuffer           buffer;
+    platctl::SetD3DTrace(true);
+    platctl::ClearD3DTrace();
+    ASSERT_TRUE(buffer.Init(24, 10, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, kFVF, D3DPOOL_DEFAULT,
+                            48, &src, D3DLOCK_DISCARD));
+    ASSERT_TRUE(buffer.CopyVertices(72, 96, &src, D3DLOCK_NOOVERWRITE));
+    platctl::SetD3DTrace(false);
+
+    struct Call
+    {
+        const char* method;
+        std::string start, end; // of the printed arguments
+    };
+    const Call expected[] = {
+        {"IDirect3DDevice8::CreateVertexBuffer", "240, 0x208, 0x142, 0, ", ""},
+        {"IDirect3DVertexBuffer8::Lock", "0, 48, ", ", 0x2000"},
+        {"IDirect3DVertexBuffer8::Unlock", "", ""},
+        {"IDirect3DVertexBuffer8::Lock", "72, 96, ", ", 0x1000"},
+        {"IDirect3DVertexBuffer8::Unlock", "", ""},
+    };
+    const std::vector<platctl::D3DCallRecord> trace = platctl::D3DTrace();
+    ASSERT_EQ(std::size(expected), trace.size());
+    for (size_t i = 0; i < trace.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].method);
+        EXPECT_EQ(expected[i].method, trace[i].method);
+        const std::string& args = trace[i].args;
+        EXPECT_EQ(0u, args.find(expected[i].start)) << args;
+        ASSERT_GE(args.size(), expected[i].end.size());
+        EXPECT_EQ(expected[i].end, args.substr(args.size() - expected[i].end.size())) << args;
+    }
+    ExpectNoReports();
+}
+
 TEST_F(VertexBufferTest, CopyVerticesWritesAtTheOffsetAndCountsEveryCopy)
 {
     qD3DVertexBuffer buffer;
@@ -243,6 +284,27 @@ TEST_F(VertexBufferTest, StreamBindingFollowsTheBoundStream)
     EXPECT_EQ(calls, Calls("SetStreamSource"));
 
     ASSERT_EQ(D3D_OK, pDev->SetStreamSource(1, nullptr, 0));
+    ExpectNoReports();
+}
+
+TEST_F(VertexBufferTest, ShutdownUnsetsEverythingAndLeavesTheDeviceAlone)
+{
+    qD3DVertexBuffer buffer;
+    ASSERT_TRUE(buffer.Init(24, 4, 0, kFVF, D3DPOOL_MANAGED, 24, nullptr, 0));
+    ASSERT_TRUE(buffer.BindStream(4));
+    IDirect3DVertexBuffer8* held = StreamBuffer(4);
+    ASSERT_NE(nullptr, held);
+    const int calls = Calls("SetStreamSource");
+    EXPECT_TRUE(buffer.Shutdown());
+    EXPECT_EQ(calls, Calls("SetStreamSource"));
+    EXPECT_EQ(held, StreamBuffer(4)) << "the device keeps the binding that was not undone";
+    EXPECT_EQ(UNSET, buffer.GetNumVertices());
+    EXPECT_EQ(UNSET, buffer.GetVertexSize());
+    EXPECT_EQ(UNSET, (unsigned int)buffer.GetFVF());
+    EXPECT_EQ(0u, buffer.FreeVertices());
+    EXPECT_TRUE(buffer.UnbindStream()); // no stream recorded any more: no call
+    EXPECT_EQ(calls, Calls("SetStreamSource"));
+    ASSERT_EQ(D3D_OK, pDev->SetStreamSource(4, nullptr, 0)); // drops the device's reference
     ExpectNoReports();
 }
 

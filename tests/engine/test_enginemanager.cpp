@@ -359,7 +359,7 @@ TEST_F(EngineManagerTest, ReportHelpersReachTheLogInDebugAndDoNothingInRelease)
 namespace
 {
 
-// ---- Interface of the library --------------------------------------------------------------------
+// ---- Interface of the library ------------------------------------------------------------
 
 TEST(EngineManagerInterface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
 {

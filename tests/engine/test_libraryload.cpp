@@ -5,6 +5,7 @@
 #include "qtestutil.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,27 @@ const Library kLibraries[] = {
     {"Quarneng", QUARN_LIB_RELEASE},
 };
 
+// Keeps the libraries that the engine library pulls in (the platform's) loaded for the rest of
+// the process; only the engine library itself comes and goes in these tests. The platform
+// libraries register reset hooks with the control interface, which the fixture calls at
+// teardown, and do not take them back when they are unloaded.
+void PinDependencies(const char* path)
+{
+    void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        return;
+    link_map* map = nullptr;
+    if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0)
+    {
+        while (map && map->l_prev)
+            map = map->l_prev;
+        for (; map; map = map->l_next)
+            if (map->l_name && *map->l_name && std::strcmp(map->l_name, path) != 0)
+                dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); // kept for good
+    }
+    dlclose(h);
+}
+
 class LibraryLoadTest : public qtest::TempDirTest
 {
 protected:
@@ -85,6 +107,8 @@ protected:
                 FAIL() << lib.name << " is already loaded; this suite must load it itself";
             }
         }
+        for (const Library& lib : kLibraries)
+            PinDependencies(lib.path);
     }
 };
 
@@ -157,8 +181,9 @@ TEST_F(LibraryLoadTest, GlobalsAreBuiltInOrderQuaternionConstantsBeforeTheLogMan
         Dl_info info;
         if (debug && zero && identity && dladdr(zero, &info))
         {
-            g_watch.zeroOffset = static_cast<const char*>(zero) - static_cast<const char*>(info.dli_fbase);
-            g_watch.identityOffset = static_cast<const char*>(identity) - static_cast<const char*>(info.dli_fbase);
+            const char* base = static_cast<const char*>(info.dli_fbase);
+            g_watch.zeroOffset = static_cast<const char*>(zero) - base;
+            g_watch.identityOffset = static_cast<const char*>(identity) - base;
         }
         ASSERT_EQ(0, dlclose(h));
         ASSERT_FALSE(IsLoaded(lib.path));
@@ -168,7 +193,8 @@ TEST_F(LibraryLoadTest, GlobalsAreBuiltInOrderQuaternionConstantsBeforeTheLogMan
         h = dlopen(lib.path, RTLD_NOW | RTLD_LOCAL);
         g_watch.armed = false;
         ASSERT_NE(nullptr, h) << dlerror();
-        EXPECT_EQ(1, g_watch.truncations) << "EM is built once per load, and nothing else empties the log";
+        EXPECT_EQ(1, g_watch.truncations)
+            << "EM is built once per load, and nothing else empties the log";
         EXPECT_EQ("", ReadFile("debug.txt"));
         if (debug)
         {

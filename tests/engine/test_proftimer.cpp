@@ -371,7 +371,7 @@ TEST_F(ProfTimerTest, AssignmentGivesTheTargetItsOwnCopyOfTheTimers)
 namespace
 {
 
-// ---- Interface of the library --------------------------------------------------------------------
+// ---- Interface of the library ------------------------------------------------------------
 
 TEST(ProfTimerInterface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
 {

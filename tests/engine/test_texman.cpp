@@ -277,6 +277,14 @@ TEST_F(TexManTest, BindTextureSetsTheStageAndReportsARefusal)
     WriteImage("a.ppm");
     qD3DTextureManager   man;
     const unsigned short id = man.LoadFromFile("a.ppm");
+    // The texture lives in the managed pool, which survives a device reset.
+    ASSERT_TRUE(man.BindTexture(id, 0));
+    IDirect3DBaseTexture8* bound = StageTexture(0);
+    ASSERT_NE(nullptr, bound);
+    ASSERT_EQ(D3DRTYPE_TEXTURE, bound->GetType());
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(D3D_OK, static_cast<IDirect3DTexture8*>(bound)->GetLevelDesc(0, &desc));
+    EXPECT_EQ(D3DPOOL_MANAGED, desc.Pool);
     for (int stage = 0; stage < qMAX_TEXTURESTAGES; ++stage)
     {
         EXPECT_TRUE(man.BindTexture(id, stage)) << stage;
@@ -472,13 +480,16 @@ TEST_F(TexManTest, WithoutADeviceNothingIsLoadedOrBound)
     pDev = nullptr;
     EXPECT_EQ(0, man.LoadFromFile("a.ppm")); // sharing needs no device
     WriteImage("b.ppm");
-    EXPECT_EQ(NONE, man.LoadFromFile("b.ppm"));
+    EXPECT_EQ(NONE, man.LoadFromFile("b.ppm")); // a failed creation, logged as one
+    EXPECT_EQ(1, man.GetNumTextures());
     EXPECT_FALSE(man.BindTexture(0, 0));
     man.UnbindTexture(0);
     man.RestoreTextureHandles(); // nothing to load into: the texture stays
     pDev = dev;
     EXPECT_NE(-1, FirstRed(man, 0));
-    ExpectLog(NewLine("a.ppm"));
+    EXPECT_EQ(1, man.LoadFromFile("b.ppm")); // with the device back it loads
+    ExpectLog(NewLine("a.ppm") + "TexMan::LoadFromFile -> D3DXCreateTextureFromFile failed\n" +
+              NewLine("b.ppm"));
 }
 
 } // namespace

@@ -292,7 +292,7 @@ TEST_F(TimerTest, CopiesOfAStopwatchAreIndependent)
 namespace
 {
 
-// ---- Interface of the library --------------------------------------------------------------------
+// ---- Interface of the library ------------------------------------------------------------
 
 TEST(TimerInterface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
 {

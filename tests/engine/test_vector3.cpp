@@ -570,8 +570,8 @@ TEST(Vector3Interface, ExportsExactlyTheDocumentedMembersWithTheirSignatures)
         "qVector3::operator%(qVector3 const&)",
     };
     const std::set<std::string> all = exporttest::ExportedNames();
-    exporttest::ExpectSameNames(expected,
-                                exporttest::NamesMentioning(all, "qVector3::", {"qMatrix44", "qQuaternion"}));
+    exporttest::ExpectSameNames(
+        expected, exporttest::NamesMentioning(all, "qVector3::", {"qMatrix44", "qQuaternion"}));
     // There are no free vector operators (a scalar times a vector is not offered), and the
     // source's helpers stay inside the library.
     for (const std::string& n : exporttest::NamesMentioning(all, "qVector3", {"qMatrix44"}))

@@ -79,7 +79,8 @@ struct Surface
     uint32_t Raw(UINT x, UINT y) const
     {
         uint32_t v = 0;
-        std::memcpy(&v, bytes.data() + size_t(y) * mem.pitch + size_t(x) * BytesPerPixel(mem.format),
+        std::memcpy(&v,
+                    bytes.data() + size_t(y) * mem.pitch + size_t(x) * BytesPerPixel(mem.format),
                     BytesPerPixel(mem.format));
         return v;
     }
@@ -113,7 +114,7 @@ inline D3DMATRIX Identity()
 // Left-handed perspective projection as D3DX builds it.
 inline D3DMATRIX PerspectiveFovLH(float fovy, float aspect, float zn, float zf)
 {
-    D3DMATRIX  m;
+    D3DMATRIX m;
     std::memset(&m, 0, sizeof m);
     const float ys = 1.f / std::tan(fovy / 2), xs = ys / aspect;
     m._11 = xs;
@@ -126,12 +127,12 @@ inline D3DMATRIX PerspectiveFovLH(float fovy, float aspect, float zn, float zf)
 
 struct Scene
 {
-    DWORD              rs[256];
-    DWORD              ts[8][32];
-    Surface            target, depth;
-    TextureData        textures[8];
+    DWORD                  rs[256];
+    DWORD                  ts[8][32];
+    Surface                target, depth;
+    TextureData            textures[8];
     std::vector<D3DLIGHT8> lights;
-    qp::raster::DrawState st;
+    qp::raster::DrawState  st;
 
     Scene(UINT w, UINT h, D3DFORMAT colour = D3DFMT_A8R8G8B8, D3DFORMAT depthFormat = D3DFMT_D16)
         : target(colour, w, h)
@@ -190,7 +191,8 @@ struct Scene
             ts[s][D3DTSS_ADDRESSU] = ts[s][D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
             ts[s][D3DTSS_MAGFILTER] = ts[s][D3DTSS_MINFILTER] = D3DTEXF_POINT;
             ts[s][D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-            ts[s][D3DTSS_COLORARG0] = ts[s][D3DTSS_ALPHAARG0] = ts[s][D3DTSS_RESULTARG] = D3DTA_CURRENT;
+            ts[s][D3DTSS_COLORARG0] = ts[s][D3DTSS_ALPHAARG0] = ts[s][D3DTSS_RESULTARG] =
+                D3DTA_CURRENT;
         }
     }
 
@@ -308,7 +310,10 @@ inline std::vector<TLVertex> Quad(float x0, float y0, float x1, float y1, DWORD 
             {x1, y1, z, 1, colour, u1, v1}, {x0, y0, z, 1, colour, u0, v0}};
 }
 
-inline int Channel(D3DCOLOR c, int shift) { return int((c >> shift) & 255); }
+inline int Channel(D3DCOLOR c, int shift)
+{
+    return int((c >> shift) & 255);
+}
 
 } // namespace rtest
 

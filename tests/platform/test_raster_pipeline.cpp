@@ -22,10 +22,10 @@ TEST(RasterCoverage, PixelCentresOnTopAndLeftEdgesAreInside)
         float x0, y0, x1, y1;
         int   px0, py0, px1, py1; // covered pixels, inclusive
     } cases[] = {
-        {-0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 3, 3},    // edges between pixel centres
-        {0.f, 0.f, 4.f, 4.f, 0, 0, 3, 3},          // centres on the left/top edges count, right/bottom not
-        {2.25f, 1.75f, 5.75f, 3.25f, 3, 2, 5, 3},  // fractional edges
-        {10.f, 10.f, 10.f, 20.f, 1, 1, 0, 0},      // zero width: nothing
+        {-0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 3, 3}, // edges between pixel centres
+        {0.f, 0.f, 4.f, 4.f, 0, 0, 3, 3}, // centres on the left/top edges count, right/bottom not
+        {2.25f, 1.75f, 5.75f, 3.25f, 3, 2, 5, 3}, // fractional edges
+        {10.f, 10.f, 10.f, 20.f, 1, 1, 0, 0},     // zero width: nothing
     };
     for (const Case& c : cases)
     {
@@ -35,7 +35,8 @@ TEST(RasterCoverage, PixelCentresOnTopAndLeftEdgesAreInside)
         for (UINT y = 0; y < 16; ++y)
             for (UINT x = 0; x < 16; ++x)
             {
-                const bool inside = int(x) >= c.px0 && int(x) <= c.px1 && int(y) >= c.py0 && int(y) <= c.py1;
+                const bool inside =
+                    int(x) >= c.px0 && int(x) <= c.px1 && int(y) >= c.py0 && int(y) <= c.py1;
                 EXPECT_EQ(s.Pixel(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u)
                     << "rect " << c.x0 << "," << c.y0 << " pixel " << x << "," << y;
             }
@@ -55,7 +56,7 @@ TEST(RasterCoverage, TrianglesSharingEdgesCoverEachPixelOnce)
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
     s.ClearAll(0, 1.f, 0);
     // A fan of 12 triangles around an off-grid centre, rim on a circle through odd positions.
-    const float cx = 19.3f, cy = 20.1f;
+    const float           cx = 19.3f, cy = 20.1f;
     std::vector<TLColour> v;
     v.push_back({cx, cy, 0.5f, 1.f, 0x01010101});
     for (int i = 0; i <= 12; ++i)
@@ -127,8 +128,10 @@ TEST(RasterCoverage, CullModes)
         Scene s(8, 8);
         s.rs[D3DRS_CULLMODE] = c.cull;
         // Clockwise on screen (y grows downwards): top-left, top-right, bottom-left.
-        const std::vector<TLColour> cw = {{0, 0, 0.5f, 1, 0xFFFF0000}, {8, 0, 0.5f, 1, 0xFFFF0000}, {0, 8, 0.5f, 1, 0xFFFF0000}};
-        const std::vector<TLColour> ccw = {{8, 8, 0.5f, 1, 0xFF00FF00}, {8, 0, 0.5f, 1, 0xFF00FF00}, {0, 8, 0.5f, 1, 0xFF00FF00}};
+        const std::vector<TLColour> cw = {
+            {0, 0, 0.5f, 1, 0xFFFF0000}, {8, 0, 0.5f, 1, 0xFFFF0000}, {0, 8, 0.5f, 1, 0xFFFF0000}};
+        const std::vector<TLColour> ccw = {
+            {8, 8, 0.5f, 1, 0xFF00FF00}, {8, 0, 0.5f, 1, 0xFF00FF00}, {0, 8, 0.5f, 1, 0xFF00FF00}};
         s.Draw(D3DPT_TRIANGLELIST, 1, cw, kFvfTLColour);
         s.Draw(D3DPT_TRIANGLELIST, 1, ccw, kFvfTLColour);
         EXPECT_EQ(s.Pixel(1, 1), c.clockwiseDrawn ? 0xFFFF0000u : 0xFF000000u) << c.cull;
@@ -139,8 +142,10 @@ TEST(RasterCoverage, CullModes)
 // Every other triangle of a strip runs the other way round: culling must not drop it.
 TEST(RasterCoverage, StripsKeepTheirWindingForCulling)
 {
-    Scene s(8, 8);
-    std::vector<TLColour> v = {{0, 8, 0.5f, 1, 0xFFFFFFFF}, {0, 0, 0.5f, 1, 0xFFFFFFFF}, {8, 8, 0.5f, 1, 0xFFFFFFFF},
+    Scene                 s(8, 8);
+    std::vector<TLColour> v = {{0, 8, 0.5f, 1, 0xFFFFFFFF},
+                               {0, 0, 0.5f, 1, 0xFFFFFFFF},
+                               {8, 8, 0.5f, 1, 0xFFFFFFFF},
                                {8, 0, 0.5f, 1, 0xFFFFFFFF}};
     s.Draw(D3DPT_TRIANGLESTRIP, 2, v, kFvfTLColour);
     EXPECT_EQ(s.CountNot(0xFFFFFFFF), 0);
@@ -152,7 +157,7 @@ TEST(RasterDepth, NearerSurfaceWinsWhateverTheOrder)
 {
     for (int order = 0; order < 2; ++order)
     {
-        Scene s(8, 8);
+        Scene      s(8, 8);
         const auto nearQuad = Quad(0, 0, 8, 8, 0xFF0000FF, 0.25f);
         const auto farQuad = Quad(0, 0, 8, 8, 0xFFFF0000, 0.75f);
         if (order == 0)
@@ -175,18 +180,19 @@ TEST(RasterDepth, CompareFunctionsAndWriteEnable)
     struct Case
     {
         DWORD func;
-        float z;     // against a stored 0.5
+        float z; // against a stored 0.5
         bool  drawn;
     } cases[] = {
-        {D3DCMP_NEVER, 0.25f, false},       {D3DCMP_LESS, 0.25f, true},
-        {D3DCMP_LESS, 0.5f, false},         {D3DCMP_EQUAL, 0.5f, true},
-        {D3DCMP_EQUAL, 0.25f, false},       {D3DCMP_LESSEQUAL, 0.5f, true},
-        {D3DCMP_LESSEQUAL, 0.75f, false},   {D3DCMP_GREATER, 0.75f, true},
-        {D3DCMP_GREATER, 0.5f, false},      {D3DCMP_NOTEQUAL, 0.25f, true},
-        {D3DCMP_NOTEQUAL, 0.5f, false},     {D3DCMP_GREATEREQUAL, 0.5f, true},
+        {D3DCMP_NEVER, 0.25f, false},        {D3DCMP_LESS, 0.25f, true},
+        {D3DCMP_LESS, 0.5f, false},          {D3DCMP_EQUAL, 0.5f, true},
+        {D3DCMP_EQUAL, 0.25f, false},        {D3DCMP_LESSEQUAL, 0.5f, true},
+        {D3DCMP_LESSEQUAL, 0.75f, false},    {D3DCMP_GREATER, 0.75f, true},
+        {D3DCMP_GREATER, 0.5f, false},       {D3DCMP_NOTEQUAL, 0.25f, true},
+        {D3DCMP_NOTEQUAL, 0.5f, false},      {D3DCMP_GREATEREQUAL, 0.5f, true},
         {D3DCMP_GREATEREQUAL, 0.25f, false}, {D3DCMP_ALWAYS, 0.75f, true},
     };
-    const D3DFORMAT formats[] = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
+    const D3DFORMAT formats[] = {D3DFMT_D16,   D3DFMT_D15S1,   D3DFMT_D24X8,
+                                 D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D32};
     for (D3DFORMAT f : formats)
         for (const Case& c : cases)
         {
@@ -194,7 +200,8 @@ TEST(RasterDepth, CompareFunctionsAndWriteEnable)
             s.ClearAll(0xFF000000, 0.5f, 0);
             s.rs[D3DRS_ZFUNC] = c.func;
             s.Draw(D3DPT_TRIANGLELIST, 2, Quad(0, 0, 4, 4, 0xFFFFFFFF, c.z), kFvfTL);
-            EXPECT_EQ(s.Pixel(1, 1), c.drawn ? 0xFFFFFFFFu : 0xFF000000u) << f << " func " << c.func;
+            EXPECT_EQ(s.Pixel(1, 1), c.drawn ? 0xFFFFFFFFu : 0xFF000000u)
+                << f << " func " << c.func;
             // With writes off the stored depth stays: an EQUAL draw at 0.5 still passes.
             Scene t(4, 4, D3DFMT_A8R8G8B8, f);
             t.ClearAll(0xFF000000, 0.5f, 0);
@@ -237,7 +244,10 @@ TEST(RasterDepth, StencilTestAndOperations)
 
 // ---- Textures --------------------------------------------------------------------------------
 
-D3DCOLOR TexelColour(UINT x, UINT y) { return 0xFF000000 | (x * 16 + 3) << 16 | (y * 16 + 5) << 8 | ((x ^ y) * 8); }
+D3DCOLOR TexelColour(UINT x, UINT y)
+{
+    return 0xFF000000 | (x * 16 + 3) << 16 | (y * 16 + 5) << 8 | ((x ^ y) * 8);
+}
 
 TEST(RasterTexture, HalfPixelShiftMapsTexelsToPixels)
 {
@@ -253,10 +263,12 @@ TEST(RasterTexture, HalfPixelShiftMapsTexelsToPixels)
             for (UINT x = 0; x < 16; ++x)
                 t.Level(0).Set(x, y, TexelColour(x, y));
         s.ts[0][D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
-        s.Draw(D3DPT_TRIANGLELIST, 2, Quad(4 - 0.5f, 3 - 0.5f, 20 - 0.5f, 19 - 0.5f, 0xFFFFFFFF), kFvfTL);
+        s.Draw(D3DPT_TRIANGLELIST, 2, Quad(4 - 0.5f, 3 - 0.5f, 20 - 0.5f, 19 - 0.5f, 0xFFFFFFFF),
+               kFvfTL);
         for (UINT y = 0; y < 16; ++y)
             for (UINT x = 0; x < 16; ++x)
-                ASSERT_EQ(s.Pixel(x + 4, y + 3), t.Level(0).Get(x, y)) << f << " texel " << x << "," << y;
+                ASSERT_EQ(s.Pixel(x + 4, y + 3), t.Level(0).Get(x, y))
+                    << f << " texel " << x << "," << y;
         EXPECT_EQ(s.Pixel(3, 3), 0xFF000000u);
         EXPECT_EQ(s.Pixel(20, 3), 0xFF000000u);
     }
@@ -306,9 +318,9 @@ TEST(RasterTexture, LinearFilterMidwayBetweenTexels)
     t.Level(0).Set(1, 0, 0xFFFFFFFF);
     // Pixel centres 0..3 at u = 1/8, 3/8, 5/8, 7/8: texel positions 0.25 .. 1.75 minus the half.
     s.Draw(D3DPT_TRIANGLELIST, 2, Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), kFvfTL);
-    EXPECT_EQ(s.Pixel(0, 0), 0xFF000000u);                  // clamped below the first centre
-    EXPECT_NEAR(Channel(s.Pixel(1, 0), 16), 64, 1);          // a quarter of the way
-    EXPECT_NEAR(Channel(s.Pixel(2, 0), 16), 191, 1);         // three quarters
+    EXPECT_EQ(s.Pixel(0, 0), 0xFF000000u);           // clamped below the first centre
+    EXPECT_NEAR(Channel(s.Pixel(1, 0), 16), 64, 1);  // a quarter of the way
+    EXPECT_NEAR(Channel(s.Pixel(2, 0), 16), 191, 1); // three quarters
     EXPECT_EQ(s.Pixel(3, 0), 0xFFFFFFFFu);
     // Exactly midway: the quad puts pixel 0's centre on u = 0.5.
     Scene m(1, 1);
@@ -317,7 +329,8 @@ TEST(RasterTexture, LinearFilterMidwayBetweenTexels)
     m.Texture(0).AddLevel(D3DFMT_X8R8G8B8, 2, 1);
     m.Texture(0).Level(0).Set(0, 0, 0xFF000000);
     m.Texture(0).Level(0).Set(1, 0, 0xFFFFFFFF);
-    m.Draw(D3DPT_TRIANGLELIST, 2, Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 0.5f, 0.5f, 0.f, 0.5f, 1.f), kFvfTL);
+    m.Draw(D3DPT_TRIANGLELIST, 2,
+           Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 0.5f, 0.5f, 0.f, 0.5f, 1.f), kFvfTL);
     EXPECT_NEAR(Channel(m.Pixel(0, 0), 0), 128, 1);
 }
 
@@ -330,11 +343,11 @@ TEST(RasterTexture, AddressModes)
         D3DCOLOR expect[12];
     };
     const D3DCOLOR R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF;
-    const Case cases[] = {
-        {D3DTADDRESS_WRAP, {R, R, G, G, R, R, G, G, R, R, G, G}},
-        {D3DTADDRESS_MIRROR, {G, G, R, R, R, R, G, G, G, G, R, R}},
-        {D3DTADDRESS_CLAMP, {R, R, R, R, R, R, G, G, G, G, G, G}},
-        {D3DTADDRESS_BORDER, {B, B, B, B, R, R, G, G, B, B, B, B}},
+    const Case     cases[] = {
+            {D3DTADDRESS_WRAP, {R, R, G, G, R, R, G, G, R, R, G, G}},
+            {D3DTADDRESS_MIRROR, {G, G, R, R, R, R, G, G, G, G, R, R}},
+            {D3DTADDRESS_CLAMP, {R, R, R, R, R, R, G, G, G, G, G, G}},
+            {D3DTADDRESS_BORDER, {B, B, B, B, R, R, G, G, B, B, B, B}},
     };
     for (const Case& c : cases)
     {
@@ -346,7 +359,8 @@ TEST(RasterTexture, AddressModes)
         s.Texture(0).AddLevel(D3DFMT_A8R8G8B8, 2, 1);
         s.Texture(0).Level(0).Set(0, 0, R);
         s.Texture(0).Level(0).Set(1, 0, G);
-        s.Draw(D3DPT_TRIANGLELIST, 2, Quad(-0.5f, -0.5f, 11.5f, 0.5f, 0xFFFFFFFF, 0.5f, -1.f, 0.f, 2.f, 1.f), kFvfTL);
+        s.Draw(D3DPT_TRIANGLELIST, 2,
+               Quad(-0.5f, -0.5f, 11.5f, 0.5f, 0xFFFFFFFF, 0.5f, -1.f, 0.f, 2.f, 1.f), kFvfTL);
         for (UINT x = 0; x < 12; ++x)
             EXPECT_EQ(s.Pixel(x, 0), c.expect[x]) << "mode " << c.mode << " pixel " << x;
     }
@@ -357,11 +371,13 @@ TEST(RasterTexture, MipLevelFollowsTheFootprint)
     // Level 0 red 8x8, level 1 green 4x4, level 2 blue 2x2; a quad of 4x4 pixels shows level 1.
     struct Case
     {
-        float    size;     // pixels for the whole texture
+        float    size; // pixels for the whole texture
         DWORD    mipFilter;
         D3DCOLOR expect;
-    } cases[] = {{8.f, D3DTEXF_POINT, 0xFFFF0000}, {4.f, D3DTEXF_POINT, 0xFF00FF00},
-                 {2.f, D3DTEXF_POINT, 0xFF0000FF}, {4.f, D3DTEXF_NONE, 0xFFFF0000},
+    } cases[] = {{8.f, D3DTEXF_POINT, 0xFFFF0000},
+                 {4.f, D3DTEXF_POINT, 0xFF00FF00},
+                 {2.f, D3DTEXF_POINT, 0xFF0000FF},
+                 {4.f, D3DTEXF_NONE, 0xFFFF0000},
                  {16.f, D3DTEXF_LINEAR, 0xFFFF0000}};
     for (const Case& c : cases)
     {
@@ -378,7 +394,8 @@ TEST(RasterTexture, MipLevelFollowsTheFootprint)
                 for (UINT x = 0; x < size; ++x)
                     s.Texture(0).Level(l).Set(x, y, colours[l]);
         }
-        s.Draw(D3DPT_TRIANGLELIST, 2, Quad(-0.5f, -0.5f, c.size - 0.5f, c.size - 0.5f, 0xFFFFFFFF), kFvfTL);
+        s.Draw(D3DPT_TRIANGLELIST, 2, Quad(-0.5f, -0.5f, c.size - 0.5f, c.size - 0.5f, 0xFFFFFFFF),
+               kFvfTL);
         EXPECT_EQ(s.Pixel(0, 0), c.expect) << c.size << " " << c.mipFilter;
     }
 }
@@ -519,7 +536,7 @@ double FactorValue(DWORD f, const double s[4], const double d[4], int ch)
 TEST(RasterBlend, EveryFactorPairAgainstTheFormula)
 {
     const D3DCOLOR src = 0x60C04010, dst = 0xA02080F0;
-    double s[4], d[4]; // r g b a in 0..1
+    double         s[4], d[4]; // r g b a in 0..1
     for (int k = 0; k < 3; ++k)
     {
         s[k] = ((src >> (16 - 8 * k)) & 255) / 255.0;
@@ -541,9 +558,11 @@ TEST(RasterBlend, EveryFactorPairAgainstTheFormula)
             const D3DCOLOR p = sc.Pixel(0, 0);
             for (int ch = 0; ch < 4; ++ch)
             {
-                const double e = std::min(1.0, s[ch] * FactorValue(sf, s, d, ch) + d[ch] * FactorValue(df, s, d, ch));
-                const int shift = ch == 3 ? 24 : 16 - 8 * ch;
-                EXPECT_NEAR(Channel(p, shift), e * 255, 1.01) << "src " << sf << " dst " << df << " ch " << ch;
+                const double e = std::min(1.0, s[ch] * FactorValue(sf, s, d, ch) +
+                                                   d[ch] * FactorValue(df, s, d, ch));
+                const int    shift = ch == 3 ? 24 : 16 - 8 * ch;
+                EXPECT_NEAR(Channel(p, shift), e * 255, 1.01)
+                    << "src " << sf << " dst " << df << " ch " << ch;
             }
         }
     // BOTHSRCALPHA stands for SRCALPHA / INVSRCALPHA together.
@@ -575,11 +594,11 @@ TEST(RasterBlend, AlphaTestFunctions)
         DWORD func;
         DWORD ref;
         bool  drawn; // for alpha 0x80
-    } cases[] = {{D3DCMP_NEVER, 0, false},         {D3DCMP_LESS, 0x81, true},
-                 {D3DCMP_LESS, 0x80, false},       {D3DCMP_EQUAL, 0x80, true},
-                 {D3DCMP_EQUAL, 0x7F, false},      {D3DCMP_LESSEQUAL, 0x80, true},
-                 {D3DCMP_GREATER, 0x7F, true},     {D3DCMP_GREATER, 0x80, false},
-                 {D3DCMP_NOTEQUAL, 0x80, false},   {D3DCMP_GREATEREQUAL, 0x80, true},
+    } cases[] = {{D3DCMP_NEVER, 0, false},           {D3DCMP_LESS, 0x81, true},
+                 {D3DCMP_LESS, 0x80, false},         {D3DCMP_EQUAL, 0x80, true},
+                 {D3DCMP_EQUAL, 0x7F, false},        {D3DCMP_LESSEQUAL, 0x80, true},
+                 {D3DCMP_GREATER, 0x7F, true},       {D3DCMP_GREATER, 0x80, false},
+                 {D3DCMP_NOTEQUAL, 0x80, false},     {D3DCMP_GREATEREQUAL, 0x80, true},
                  {D3DCMP_GREATEREQUAL, 0x81, false}, {D3DCMP_ALWAYS, 0xFF, true}};
     for (const Case& c : cases)
     {
@@ -591,7 +610,8 @@ TEST(RasterBlend, AlphaTestFunctions)
         s.Draw(D3DPT_TRIANGLELIST, 2, Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0x80FFFFFF, 0.25f), kFvfTL);
         EXPECT_EQ(s.Pixel(0, 0), c.drawn ? 0x80FFFFFFu : 0xFF000000u) << c.func << " ref " << c.ref;
         // A pixel that fails the alpha test leaves the depth buffer alone.
-        EXPECT_EQ(s.depth.Raw(0, 0), c.drawn ? uint32_t(std::lround(0.25 * 65535)) : 0xFFFFu) << c.func;
+        EXPECT_EQ(s.depth.Raw(0, 0), c.drawn ? uint32_t(std::lround(0.25 * 65535)) : 0xFFFFu)
+            << c.func;
     }
 }
 
@@ -604,8 +624,8 @@ TEST(RasterFog, TableFogAtStartAndEnd)
         DWORD mode;
         float z;
         int   expectRed; // object red 255 -> fog colour blue
-    } cases[] = {{D3DFOG_LINEAR, 0.2f, 255}, {D3DFOG_LINEAR, 0.8f, 0},   {D3DFOG_LINEAR, 0.5f, 128},
-                 {D3DFOG_LINEAR, 0.1f, 255}, {D3DFOG_LINEAR, 0.95f, 0},  {D3DFOG_EXP, 0.5f, 155},
+    } cases[] = {{D3DFOG_LINEAR, 0.2f, 255}, {D3DFOG_LINEAR, 0.8f, 0},  {D3DFOG_LINEAR, 0.5f, 128},
+                 {D3DFOG_LINEAR, 0.1f, 255}, {D3DFOG_LINEAR, 0.95f, 0}, {D3DFOG_EXP, 0.5f, 155},
                  {D3DFOG_EXP2, 0.5f, 199}};
     for (const Case& c : cases)
     {
@@ -646,9 +666,10 @@ TEST(RasterFog, VertexFogByEyeDistanceAndRange)
             for (int i = 0; i < 8; ++i)
             {
                 const float x0 = -10 + i * 2.5f, x1 = x0 + 2.5f, y0 = 10 - j * 2.5f, y1 = y0 - 2.5f;
-                const ColourVertex q[6] = {{x0, y1, 10, 0xFF000000, 0, 0}, {x0, y0, 10, 0xFF000000, 0, 0},
-                                           {x1, y1, 10, 0xFF000000, 0, 0}, {x1, y0, 10, 0xFF000000, 0, 0},
-                                           {x1, y1, 10, 0xFF000000, 0, 0}, {x0, y0, 10, 0xFF000000, 0, 0}};
+                const ColourVertex q[6] = {
+                    {x0, y1, 10, 0xFF000000, 0, 0}, {x0, y0, 10, 0xFF000000, 0, 0},
+                    {x1, y1, 10, 0xFF000000, 0, 0}, {x1, y0, 10, 0xFF000000, 0, 0},
+                    {x1, y1, 10, 0xFF000000, 0, 0}, {x0, y0, 10, 0xFF000000, 0, 0}};
                 v.insert(v.end(), q, q + 6);
             }
         s.Draw(D3DPT_TRIANGLELIST, UINT(v.size() / 3), v, kFvfColour);
@@ -671,11 +692,12 @@ TEST(RasterFog, VertexFogByEyeDistanceAndRange)
 std::vector<LitVertex> Sphere(float r, int rings, int segments)
 {
     std::vector<LitVertex> out;
-    auto at = [&](int i, int j)
+    auto                   at = [&](int i, int j)
     {
         const float th = 3.14159265f * float(i) / float(rings);
         const float ph = 6.2831853f * float(j) / float(segments);
-        const float nx = std::sin(th) * std::cos(ph), ny = std::cos(th), nz = std::sin(th) * std::sin(ph);
+        const float nx = std::sin(th) * std::cos(ph), ny = std::cos(th),
+                    nz = std::sin(th) * std::sin(ph);
         return LitVertex{r * nx, r * ny, r * nz, nx, ny, nz, 0, 0};
     };
     for (int i = 0; i < rings; ++i)
@@ -691,7 +713,7 @@ TEST(RasterLighting, LitSphereIsBrightestWhereItFacesTheLight)
 {
     struct Case
     {
-        float dx, dy, dz; // light direction (world = view: camera at the origin looking +z)
+        float        dx, dy, dz; // light direction (world = view: camera at the origin looking +z)
         D3DLIGHTTYPE type;
     } cases[] = {{0.f, 0.f, 1.f, D3DLIGHT_DIRECTIONAL},   // from behind the camera
                  {-1.f, 0.f, 1.f, D3DLIGHT_DIRECTIONAL},  // from the right
@@ -728,7 +750,8 @@ TEST(RasterLighting, LitSphereIsBrightestWhereItFacesTheLight)
                     bestY = int(y);
                 }
             }
-        const float px = -l.Direction.x * 3.f, py = -l.Direction.y * 3.f, pz = 10.f - l.Direction.z * 3.f;
+        const float px = -l.Direction.x * 3.f, py = -l.Direction.y * 3.f,
+                    pz = 10.f - l.Direction.z * 3.f;
         const float sx = 32.f + px / pz / std::tan(0.3926991f) * 32.f;
         const float sy = 32.f - py / pz / std::tan(0.3926991f) * 32.f;
         EXPECT_GE(best, 250) << c.dx << "," << c.dy;
@@ -753,11 +776,12 @@ TEST(RasterLighting, PointLightRangeAttenuationAndSpotCone)
         s.st.material.Ambient = {1.f, 1.f, 1.f, 1.f};
         s.lights.push_back(l);
         std::vector<LitVertex> v;
-        const int n = 16;
+        const int              n = 16;
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
             {
-                const float x0 = -10 + i * 20.f / n, x1 = x0 + 20.f / n, y0 = 10 - j * 20.f / n, y1 = y0 - 20.f / n;
+                const float x0 = -10 + i * 20.f / n, x1 = x0 + 20.f / n, y0 = 10 - j * 20.f / n,
+                            y1 = y0 - 20.f / n;
                 const LitVertex q[6] = {{x0, y1, 10, 0, 0, -1, 0, 0}, {x0, y0, 10, 0, 0, -1, 0, 0},
                                         {x1, y1, 10, 0, 0, -1, 0, 0}, {x1, y0, 10, 0, 0, -1, 0, 0},
                                         {x1, y1, 10, 0, 0, -1, 0, 0}, {x0, y0, 10, 0, 0, -1, 0, 0}};
@@ -772,11 +796,11 @@ TEST(RasterLighting, PointLightRangeAttenuationAndSpotCone)
     point.Position = {0.f, 0.f, 5.f};
     point.Range = 100.f;
     point.Attenuation0 = 1.f;
-    EXPECT_NEAR(wallPixel(point, 16, 16), 255, 2);           // facing, no attenuation
+    EXPECT_NEAR(wallPixel(point, 16, 16), 255, 2); // facing, no attenuation
     point.Attenuation0 = 0.f;
-    point.Attenuation1 = 0.5f;                                // 1 / (0.5 * 5)
+    point.Attenuation1 = 0.5f; // 1 / (0.5 * 5)
     EXPECT_NEAR(wallPixel(point, 16, 16), 255 * 0.4, 3);
-    point.Range = 4.f;                                        // the wall is out of range
+    point.Range = 4.f; // the wall is out of range
     EXPECT_EQ(wallPixel(point, 16, 16), 0);
     EXPECT_NEAR(wallPixel(point, 16, 16, 0xFF404040), 0x40, 1); // global ambient still lights
 
@@ -790,16 +814,17 @@ TEST(RasterLighting, PointLightRangeAttenuationAndSpotCone)
     spot.Falloff = 1.f;
     spot.Theta = 0.4f; // inner cone: half angle 0.2 rad, about 1 unit on the wall
     spot.Phi = 1.2f;   // outer cone: half angle 0.6 rad, about 3.4 units
-    EXPECT_NEAR(wallPixel(spot, 16, 16), 255, 2);          // inside the inner cone
-    EXPECT_EQ(wallPixel(spot, 16, 4), 0);                  // 7.5 units out: dark
-    const int edge = wallPixel(spot, 16, 11);              // 3.1 units out: in between
+    EXPECT_NEAR(wallPixel(spot, 16, 16), 255, 2); // inside the inner cone
+    EXPECT_EQ(wallPixel(spot, 16, 4), 0);         // 7.5 units out: dark
+    const int edge = wallPixel(spot, 16, 11);     // 3.1 units out: in between
     EXPECT_GT(edge, 0);
     EXPECT_LT(edge, 255);
 }
 
 TEST(RasterLighting, UnlitAndLitWithoutNormals)
 {
-    std::vector<ColourVertex> tri = {{-1, -1, 5, 0xFF336699, 0, 0}, {0, 1, 5, 0xFF336699, 0, 0}, {1, -1, 5, 0xFF336699, 0, 0}};
+    std::vector<ColourVertex> tri = {
+        {-1, -1, 5, 0xFF336699, 0, 0}, {0, 1, 5, 0xFF336699, 0, 0}, {1, -1, 5, 0xFF336699, 0, 0}};
     Scene s(16, 16);
     s.st.projection = PerspectiveFovLH(1.5707963f, 1.f, 1.f, 100.f);
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
@@ -841,7 +866,7 @@ TEST(RasterLighting, SpecularHighlightAddsWhenEnabled)
         l.Direction = {0, 0, 1};
         s.lights.push_back(l);
         const auto sphere = Sphere(3.f, 24, 48);
-        D3DMATRIX world = Identity();
+        D3DMATRIX  world = Identity();
         world._43 = 10.f;
         s.st.world = world;
         s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
@@ -862,7 +887,9 @@ TEST(RasterPoints, SpriteSizeAndPosition)
     {
         float cx, cy, size;
         int   x0, y0, x1, y1; // covered, inclusive
-    } cases[] = {{20.f, 20.f, 8.f, 16, 16, 23, 23}, {10.5f, 10.5f, 5.f, 8, 8, 12, 12}, {3.f, 4.f, 1.f, 3, 4, 3, 4}};
+    } cases[] = {{20.f, 20.f, 8.f, 16, 16, 23, 23},
+                 {10.5f, 10.5f, 5.f, 8, 8, 12, 12},
+                 {3.f, 4.f, 1.f, 3, 4, 3, 4}};
     for (const Case& c : cases)
     {
         Scene s(32, 32);
@@ -870,12 +897,15 @@ TEST(RasterPoints, SpriteSizeAndPosition)
         s.rs[D3DRS_POINTSPRITEENABLE] = TRUE;
         s.rs[D3DRS_POINTSIZE] = F2D(c.size);
         s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-        s.Draw(D3DPT_POINTLIST, 1, std::vector<TLColour>{{c.cx, c.cy, 0.5f, 1.f, 0xFFFFFFFF}}, kFvfTLColour);
+        s.Draw(D3DPT_POINTLIST, 1, std::vector<TLColour>{{c.cx, c.cy, 0.5f, 1.f, 0xFFFFFFFF}},
+               kFvfTLColour);
         for (UINT y = 0; y < 32; ++y)
             for (UINT x = 0; x < 32; ++x)
             {
-                const bool inside = int(x) >= c.x0 && int(x) <= c.x1 && int(y) >= c.y0 && int(y) <= c.y1;
-                EXPECT_EQ(s.Pixel(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u) << c.size << " at " << x << "," << y;
+                const bool inside =
+                    int(x) >= c.x0 && int(x) <= c.x1 && int(y) >= c.y0 && int(y) <= c.y1;
+                EXPECT_EQ(s.Pixel(x, y), inside ? 0xFFFFFFFFu : 0xFF000000u)
+                    << c.size << " at " << x << "," << y;
             }
     }
 }
@@ -891,7 +921,8 @@ TEST(RasterPoints, SpriteTextureSpansTheSquare)
     for (UINT y = 0; y < 4; ++y)
         for (UINT x = 0; x < 4; ++x)
             s.Texture(0).Level(0).Set(x, y, TexelColour(x, y));
-    s.Draw(D3DPT_POINTLIST, 1, std::vector<TLColour>{{8.f, 8.f, 0.5f, 1.f, 0xFFFFFFFF}}, kFvfTLColour);
+    s.Draw(D3DPT_POINTLIST, 1, std::vector<TLColour>{{8.f, 8.f, 0.5f, 1.f, 0xFFFFFFFF}},
+           kFvfTLColour);
     for (UINT y = 0; y < 4; ++y)
         for (UINT x = 0; x < 4; ++x)
             EXPECT_EQ(s.Pixel(6 + x, 6 + y), TexelColour(x, y)) << x << "," << y;
@@ -918,7 +949,8 @@ TEST(RasterPoints, ScaledByDistanceAsTheParticlesSetIt)
         s.rs[D3DRS_POINTSCALE_C] = F2D(1.f);
         s.rs[D3DRS_POINTSIZE_MIN] = F2D(0.f);
         s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-        s.Draw(D3DPT_POINTLIST, 1, std::vector<PointVertex>{{0.f, 0.f, c.dist, c.size, 0xFFFFFFFF}}, kFvfPoint);
+        s.Draw(D3DPT_POINTLIST, 1, std::vector<PointVertex>{{0.f, 0.f, c.dist, c.size, 0xFFFFFFFF}},
+               kFvfPoint);
         int width = 0;
         for (UINT x = 0; x < 80; ++x)
             width += s.Pixel(x, 40) == 0xFFFFFFFFu || s.Pixel(x, 39) == 0xFFFFFFFFu;
@@ -933,7 +965,8 @@ TEST(RasterLines, ListsAndStripsStepAlongTheMajorAxis)
     s.rs[D3DRS_ZENABLE] = FALSE;
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
     s.rs[D3DRS_LASTPIXEL] = FALSE;
-    const std::vector<TLColour> h = {{2.f, 3.f, 0.5f, 1.f, 0xFFFFFFFF}, {9.f, 3.f, 0.5f, 1.f, 0xFFFFFFFF}};
+    const std::vector<TLColour> h = {{2.f, 3.f, 0.5f, 1.f, 0xFFFFFFFF},
+                                     {9.f, 3.f, 0.5f, 1.f, 0xFFFFFFFF}};
     s.Draw(D3DPT_LINELIST, 1, h, kFvfTLColour);
     for (UINT x = 0; x < 16; ++x)
         EXPECT_EQ(s.Pixel(x, 3), (x >= 2 && x < 9) ? 0xFFFFFFFFu : 0xFF000000u) << x;
@@ -942,7 +975,8 @@ TEST(RasterLines, ListsAndStripsStepAlongTheMajorAxis)
     Scene d(16, 16);
     d.rs[D3DRS_ZENABLE] = FALSE;
     d.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-    const std::vector<TLColour> strip = {{1.f, 1.f, 0.5f, 1.f, 0xFFFFFFFF}, {5.f, 5.f, 0.5f, 1.f, 0xFFFFFFFF},
+    const std::vector<TLColour> strip = {{1.f, 1.f, 0.5f, 1.f, 0xFFFFFFFF},
+                                         {5.f, 5.f, 0.5f, 1.f, 0xFFFFFFFF},
                                          {5.f, 12.f, 0.5f, 1.f, 0xFFFFFFFF}};
     d.Draw(D3DPT_LINESTRIP, 2, strip, kFvfTLColour);
     for (UINT k = 1; k <= 5; ++k)
@@ -959,10 +993,10 @@ TEST(RasterFill, WireframeAndPointModes)
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
     s.rs[D3DRS_FILLMODE] = D3DFILL_WIREFRAME;
     s.Draw(D3DPT_TRIANGLELIST, 2, Quad(2, 2, 12, 12, 0xFFFFFFFF), kFvfTL);
-    EXPECT_EQ(s.Pixel(7, 2), 0xFFFFFFFFu);  // top edge
-    EXPECT_EQ(s.Pixel(2, 7), 0xFFFFFFFFu);  // left edge
-    EXPECT_EQ(s.Pixel(7, 7), 0xFFFFFFFFu);  // the shared diagonal
-    EXPECT_EQ(s.Pixel(9, 4), 0xFF000000u);  // inside stays empty
+    EXPECT_EQ(s.Pixel(7, 2), 0xFFFFFFFFu); // top edge
+    EXPECT_EQ(s.Pixel(2, 7), 0xFFFFFFFFu); // left edge
+    EXPECT_EQ(s.Pixel(7, 7), 0xFFFFFFFFu); // the shared diagonal
+    EXPECT_EQ(s.Pixel(9, 4), 0xFF000000u); // inside stays empty
     Scene p(16, 16);
     p.rs[D3DRS_ZENABLE] = FALSE;
     p.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
@@ -978,7 +1012,8 @@ TEST(RasterShading, FlatTakesTheFirstVertexColour)
     s.rs[D3DRS_ZENABLE] = FALSE;
     s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-    const std::vector<TLColour> tri = {{0, 0, 0.5f, 1, 0xFFFF0000}, {16, 0, 0.5f, 1, 0xFF00FF00}, {0, 16, 0.5f, 1, 0xFF0000FF}};
+    const std::vector<TLColour> tri = {
+        {0, 0, 0.5f, 1, 0xFFFF0000}, {16, 0, 0.5f, 1, 0xFF00FF00}, {0, 16, 0.5f, 1, 0xFF0000FF}};
     s.Draw(D3DPT_TRIANGLELIST, 1, tri, kFvfTLColour);
     EXPECT_NE(s.Pixel(7, 1), s.Pixel(1, 7)); // Gouraud: colours vary
     s.rs[D3DRS_SHADEMODE] = D3DSHADE_FLAT;
@@ -1001,7 +1036,8 @@ TEST(RasterClip, TriangleCrossingTheNearPlaneIsCut)
         s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
         s.rs[D3DRS_CLIPPING] = clipping;
         s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-        const std::vector<ColourVertex> floor = {{-50, -1, -5, 0xFF00FF00, 0, 0}, {50, -1, -5, 0xFF00FF00, 0, 0},
+        const std::vector<ColourVertex> floor = {{-50, -1, -5, 0xFF00FF00, 0, 0},
+                                                 {50, -1, -5, 0xFF00FF00, 0, 0},
                                                  {0, -1, 50, 0xFF00FF00, 0, 0}};
         s.Draw(D3DPT_TRIANGLELIST, 1, floor, kFvfColour);
         if (clipping)
@@ -1018,8 +1054,14 @@ TEST(RasterClip, TriangleCrossingTheNearPlaneIsCut)
     s.rs[D3DRS_LIGHTING] = FALSE;
     s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-    s.Draw(D3DPT_TRIANGLELIST, 1, std::vector<ColourVertex>{{-1, -1, -5, ~0u, 0, 0}, {1, -1, -5, ~0u, 0, 0}, {0, 1, -5, ~0u, 0, 0}}, kFvfColour);
-    s.Draw(D3DPT_TRIANGLELIST, 1, std::vector<ColourVertex>{{-1, -1, 200, ~0u, 0, 0}, {1, -1, 200, ~0u, 0, 0}, {0, 1, 200, ~0u, 0, 0}}, kFvfColour);
+    s.Draw(D3DPT_TRIANGLELIST, 1,
+           std::vector<ColourVertex>{
+               {-1, -1, -5, ~0u, 0, 0}, {1, -1, -5, ~0u, 0, 0}, {0, 1, -5, ~0u, 0, 0}},
+           kFvfColour);
+    s.Draw(D3DPT_TRIANGLELIST, 1,
+           std::vector<ColourVertex>{
+               {-1, -1, 200, ~0u, 0, 0}, {1, -1, 200, ~0u, 0, 0}, {0, 1, 200, ~0u, 0, 0}},
+           kFvfColour);
     EXPECT_EQ(s.CountNot(0xFF000000), 0);
 }
 
@@ -1036,10 +1078,12 @@ TEST(RasterClip, PerspectiveCorrectTextureAcrossADepthRamp)
     s.Texture(0).Level(0).Set(0, 0, 0xFFFF0000);
     s.Texture(0).Level(0).Set(0, 1, 0xFF0000FF);
     // Floor at y = -2 from z = 2 (v = 1, near) to z = 6 (v = 0, far): middle at z = 4.
-    const std::vector<ColourVertex> q = {{-20, -2, 2, ~0u, 0, 1}, {-20, -2, 6, ~0u, 0, 0}, {20, -2, 2, ~0u, 0, 1},
-                                         {20, -2, 6, ~0u, 0, 0}, {20, -2, 2, ~0u, 0, 1}, {-20, -2, 6, ~0u, 0, 0}};
+    const std::vector<ColourVertex> q = {{-20, -2, 2, ~0u, 0, 1}, {-20, -2, 6, ~0u, 0, 0},
+                                         {20, -2, 2, ~0u, 0, 1},  {20, -2, 6, ~0u, 0, 0},
+                                         {20, -2, 2, ~0u, 0, 1},  {-20, -2, 6, ~0u, 0, 0}};
     s.Draw(D3DPT_TRIANGLELIST, 2, q, kFvfColour);
-    // Screen rows: y_ndc = -2 / z, row = 32 + 32 * 2 / z - 0.5: far edge ~42.2, middle 47.5, near 63.5.
+    // Screen rows: y_ndc = -2 / z, row = 32 + 32 * 2 / z - 0.5: far edge ~42.2, middle 47.5,
+    // near 63.5.
     EXPECT_EQ(s.Pixel(32, 45), 0xFFFF0000u);
     EXPECT_EQ(s.Pixel(32, 50), 0xFF0000FFu);
     EXPECT_EQ(s.Pixel(32, 40), 0xFF000000u);
@@ -1055,8 +1099,67 @@ TEST(RasterClip, ViewportDepthRange)
     s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
     // At the far plane depth 1 maps to MaxZ; at eye distance 1 (near) to MinZ.
-    s.Draw(D3DPT_TRIANGLELIST, 1, std::vector<ColourVertex>{{-500, -500, 99.999f, ~0u, 0, 0}, {0, 500, 99.999f, ~0u, 0, 0}, {500, -500, 99.999f, ~0u, 0, 0}}, kFvfColour);
+    s.Draw(D3DPT_TRIANGLELIST, 1,
+           std::vector<ColourVertex>{{-500, -500, 99.999f, ~0u, 0, 0},
+                                     {0, 500, 99.999f, ~0u, 0, 0},
+                                     {500, -500, 99.999f, ~0u, 0, 0}},
+           kFvfColour);
     EXPECT_NEAR(double(s.depth.Raw(4, 4)) / 4294967295.0, 0.75, 1e-4);
+}
+
+// ---- Kernel paths
+// ---------------------------------------------------------------------------------
+
+// Common screen-space states take a fused kernel, the others the staged one. A second pass of
+// the same geometry must find exactly the depth the first wrote, whichever kernels drew them
+// (multipass effects test EQUAL), and both must agree on the colour.
+TEST(RasterPaths, FusedAndStagedKernelsAgree)
+{
+    const D3DFORMAT depths[] = {D3DFMT_D16, D3DFMT_D24S8, D3DFMT_D24X8};
+    const D3DFORMAT targets[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
+    for (D3DFORMAT df : depths)
+        for (D3DFORMAT tf : targets)
+            for (int filter = 0; filter < 2; ++filter)
+            {
+                Scene s(150, 70, tf, df);
+                s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
+                s.ts[0][D3DTSS_MAGFILTER] = s.ts[0][D3DTSS_MINFILTER] =
+                    filter ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+                s.Texture(0).AddLevel(D3DFMT_A8R8G8B8, 8, 8);
+                for (UINT y = 0; y < 8; ++y)
+                    for (UINT x = 0; x < 8; ++x)
+                        s.Texture(0).Level(0).Set(x, y, TexelColour(x, y) & 0x7FFFFFFF);
+                // A sloped, Gouraud-shaded, textured triangle (fused kernel).
+                const std::vector<TLVertex> tri = {{3.3f, 2.1f, 0.1f, 1, 0xFFFF0000, -0.3f, 0.2f},
+                                                   {147.2f, 20.7f, 0.9f, 1, 0xFF00FF00, 2.7f, 0.4f},
+                                                   {40.6f, 68.4f, 0.5f, 1, 0xFF0000FF, 0.5f, 3.1f}};
+                s.Draw(D3DPT_TRIANGLELIST, 1, tri, kFvfTL);
+                const std::vector<BYTE> fused = s.target.bytes;
+                // Again over the depth just written, testing EQUAL, through the staged kernels
+                // (an alpha test that always passes sends the draw there).
+                qp::raster::Clear(s.target.mem, s.depth.mem, s.st.viewport, 0, nullptr,
+                                  D3DCLEAR_TARGET, 0xFF000000, 0, 0);
+                s.rs[D3DRS_ZFUNC] = D3DCMP_EQUAL;
+                s.rs[D3DRS_ALPHATESTENABLE] = TRUE;
+                s.rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+                s.Draw(D3DPT_TRIANGLELIST, 1, tri, kFvfTL);
+                int drawn = 0, off = 0;
+                for (UINT y = 0; y < 70; ++y)
+                    for (UINT x = 0; x < 150; ++x)
+                    {
+                        const size_t o = size_t(y) * s.target.mem.pitch + x * 4;
+                        uint32_t     a, b;
+                        std::memcpy(&a, fused.data() + o, 4);
+                        std::memcpy(&b, s.target.bytes.data() + o, 4);
+                        if (a == 0xFF000000u)
+                            continue; // not covered
+                        ++drawn;
+                        for (int sh = 0; sh < 32; sh += 8)
+                            off += std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)) > 1;
+                    }
+                EXPECT_GT(drawn, 3000) << df << " " << tf << " " << filter;
+                EXPECT_EQ(off, 0) << df << " " << tf << " " << filter;
+            }
 }
 
 // ---- Robustness --------------------------------------------------------------------------------
@@ -1066,10 +1169,11 @@ TEST(RasterRobustness, IndicesAndVerticesOutsideTheCallAreDropped)
     Scene s(8, 8);
     s.rs[D3DRS_ZENABLE] = FALSE;
     s.ts[0][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-    const auto q = Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    const auto                  q = Quad(0, 0, 8, 8, 0xFFFFFFFF);
     const std::vector<TLVertex> v(q.begin(), q.begin() + 4);
     // Second triangle refers to vertex 9, which does not exist; a third to a negative one.
-    s.DrawIndexed(D3DPT_TRIANGLELIST, 3, v, std::vector<uint16_t>{0, 1, 2, 3, 9, 1, 0, 1, 2}, kFvfTL, 0);
+    s.DrawIndexed(D3DPT_TRIANGLELIST, 3, v, std::vector<uint16_t>{0, 1, 2, 3, 9, 1, 0, 1, 2},
+                  kFvfTL, 0);
     EXPECT_EQ(s.Pixel(1, 6), 0xFFFFFFFFu); // first triangle drawn
     EXPECT_EQ(s.Pixel(6, 1), 0xFF000000u); // the broken one not
     s.DrawIndexed(D3DPT_TRIANGLELIST, 1, v, std::vector<uint16_t>{0, 1, 2}, kFvfTL, -2);
@@ -1109,10 +1213,12 @@ TEST(RasterRobustness, KernelBuildsGiveIdenticalPixels)
                 for (UINT x = 0; x < size; ++x)
                     s.Texture(0).Level(l).Set(x, y, TexelColour(x + l, y * 3));
         }
-        std::vector<ColourVertex> v = {{-30, -2, 2, 0xFFFF8040, 0, 0}, {-30, -2, 60, 0xFF4080FF, 0, 12},
-                                       {30, -2, 2, 0xFF80FF40, 8, 0}, {30, -2, 60, 0xFFFFFFFF, 8, 12},
-                                       {30, -2, 2, 0xFF80FF40, 8, 0}, {-30, -2, 60, 0xFF4080FF, 0, 12},
-                                       {-3, -3, 8, 0x80FF0000, 0, 0}, {0, 4, 12, 0x8000FF00, 1, 0}, {3, -3, 5, 0x800000FF, 0, 1}};
+        std::vector<ColourVertex> v = {
+            {-30, -2, 2, 0xFFFF8040, 0, 0}, {-30, -2, 60, 0xFF4080FF, 0, 12},
+            {30, -2, 2, 0xFF80FF40, 8, 0},  {30, -2, 60, 0xFFFFFFFF, 8, 12},
+            {30, -2, 2, 0xFF80FF40, 8, 0},  {-30, -2, 60, 0xFF4080FF, 0, 12},
+            {-3, -3, 8, 0x80FF0000, 0, 0},  {0, 4, 12, 0x8000FF00, 1, 0},
+            {3, -3, 5, 0x800000FF, 0, 1}};
         s.Draw(D3DPT_TRIANGLELIST, 2, v, kFvfColour);
         s.rs[D3DRS_ALPHABLENDENABLE] = TRUE;
         s.rs[D3DRS_SRCBLEND] = D3DBLEND_SRCALPHA;

@@ -228,9 +228,9 @@ TEST_F(Win32BaseTest, ErrorStringsNameTheCodesOfEveryFamily)
         {0x88760821, "D3DERR_CONFLICTINGRENDERSTATE"},
         {0x88760827, "D3DERR_DRIVERINTERNALERROR"},
         // D3DX8
-        {0x88770B54, "D3DXERR_CANNOTMODIFYINDEXBUFFER"},
-        {0x88770B59, "D3DXERR_INVALIDDATA"},
-        {0x88770B5A, "D3DXERR_LOADEDMESHASNODATA"},
+        {0x88760B54, "D3DXERR_CANNOTMODIFYINDEXBUFFER"},
+        {0x88760B59, "D3DXERR_INVALIDDATA"},
+        {0x88760B5A, "D3DXERR_LOADEDMESHASNODATA"},
         // DirectInput 8, where only it names the value
         {0x8007001E, "DIERR_INPUTLOST"},
         {0x8007000C, "DIERR_NOTACQUIRED"},
@@ -313,7 +313,7 @@ TEST_F(Win32BaseTest, UnknownCodesAreFormattedWithEightHexDigits)
         {0x00000005, "Unrecognized error: 0x00000005"},
         {0xFFFFFFFF, "Unrecognized error: 0xffffffff"},
         {0x8876086E, "Unrecognized error: 0x8876086e"}, // between two Direct3D codes
-        {0x88770B5B, "Unrecognized error: 0x88770b5b"}, // past the last entry
+        {0x88760B5B, "Unrecognized error: 0x88760b5b"}, // past the last entry
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, ErrorString((HRESULT)c.code));

@@ -42,8 +42,8 @@ public:
         Word(8);
         Text("MS Sans Serif");
     }
-    TemplateBuilder& Item(WORD atom, const std::string& text, WORD id, DWORD style, short x, short y,
-                          short cx, short cy)
+    TemplateBuilder& Item(WORD atom, const std::string& text, WORD id, DWORD style, short x,
+                          short y, short cx, short cy)
     {
         while (m_b.size() % 4)
             m_b.push_back(0);
@@ -113,13 +113,14 @@ bool operator==(const Command& a, const Command& b)
 }
 void PrintTo(const Command& c, std::ostream* os)
 {
-    *os << "{id " << c.id << ", code " << c.code << (c.fromControl ? ", control}" : ", no control}");
+    *os << "{id " << c.id << ", code " << c.code
+        << (c.fromControl ? ", control}" : ", no control}");
 }
 
 std::vector<Command>      g_commands;
-std::vector<WORD>         g_focus;     // the list's LBN_SETFOCUS and LBN_KILLFOCUS, in order
-std::function<void(HWND)> g_init;      // runs inside WM_INITDIALOG
-std::vector<std::string>  g_entries;   // added in WM_INITDIALOG
+std::vector<WORD>         g_focus;   // the list's LBN_SETFOCUS and LBN_KILLFOCUS, in order
+std::function<void(HWND)> g_init;    // runs inside WM_INITDIALOG
+std::vector<std::string>  g_entries; // added in WM_INITDIALOG
 LPARAM                    g_param;
 int                       g_selectionAtOk;
 
@@ -136,12 +137,14 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             g_init(dialog);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kList && (HIWORD(wParam) == LBN_SETFOCUS || HIWORD(wParam) == LBN_KILLFOCUS))
+        if (LOWORD(wParam) == kList &&
+            (HIWORD(wParam) == LBN_SETFOCUS || HIWORD(wParam) == LBN_KILLFOCUS))
         {
             g_focus.push_back(HIWORD(wParam));
             return TRUE;
         }
-        g_commands.push_back({LOWORD(wParam), HIWORD(wParam), lParam != 0 && IsWindow((HWND)lParam)});
+        g_commands.push_back(
+            {LOWORD(wParam), HIWORD(wParam), lParam != 0 && IsWindow((HWND)lParam)});
         if (LOWORD(wParam) == IDOK)
         {
             g_selectionAtOk = (int)SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0);
@@ -269,28 +272,56 @@ TEST_F(DialogTest, TheUsersKeysAndClicksReachTheProcedureAsCommands)
     const Command other = {kOther, BN_CLICKED, true};
     const KeyCase cases[] = {
         {"Enter", {PressKey(VK_RETURN)}, false, 42, 0, {ok}},
-        {"Escape, then Enter", {PressKey(VK_ESCAPE), PressKey(VK_RETURN)}, false, 42, 0, {cancel, ok}},
-        {"arrows", {PressKey(VK_DOWN), PressKey(VK_DOWN), PressKey(VK_UP), PressKey(VK_RETURN)},
-         false, 42, 1, {change, change, change, ok}},
+        {"Escape, then Enter",
+         {PressKey(VK_ESCAPE), PressKey(VK_RETURN)},
+         false,
+         42,
+         0,
+         {cancel, ok}},
+        {"arrows",
+         {PressKey(VK_DOWN), PressKey(VK_DOWN), PressKey(VK_UP), PressKey(VK_RETURN)},
+         false,
+         42,
+         1,
+         {change, change, change, ok}},
         {"End and Home", {PressKey(VK_END), PressKey(VK_RETURN)}, false, 42, 3, {change, ok}},
-        {"Up at the top changes nothing", {PressKey(VK_UP), PressKey(VK_HOME), PressKey(VK_RETURN)},
-         false, 42, 0, {ok}},
+        {"Up at the top changes nothing",
+         {PressKey(VK_UP), PressKey(VK_HOME), PressKey(VK_RETURN)},
+         false,
+         42,
+         0,
+         {ok}},
         {"a click on an entry", {SelectEntry(2), PressKey(VK_RETURN)}, false, 42, 2, {change, ok}},
-        {"a click on the selected entry", {SelectEntry(0), PressKey(VK_RETURN)}, false, 42, 0, {ok}},
-        {"a double click", {DoubleClickEntry(3), PressKey(VK_RETURN)}, false, 42, 3,
+        {"a click on the selected entry",
+         {SelectEntry(0), PressKey(VK_RETURN)},
+         false,
+         42,
+         0,
+         {ok}},
+        {"a double click",
+         {DoubleClickEntry(3), PressKey(VK_RETURN)},
+         false,
+         42,
+         3,
          {change, dbl, ok}},
         {"a click on a missing entry", {SelectEntry(9), PressKey(VK_RETURN)}, false, 42, 0, {ok}},
         {"the OK button", {ClickControl(IDOK)}, false, 42, 0, {ok}},
         {"the other button", {ClickControl(kOther)}, false, kOther, 0, {other}},
         {"Enter presses the default button", {PressKey(VK_RETURN)}, true, kOther, 0, {other}},
         {"Tab to OK, Space", {PressKey(VK_TAB), PressKey(VK_SPACE)}, false, 42, 0, {ok}},
-        {"Tab twice, Enter on the focused button", {PressKey(VK_TAB), PressKey(VK_TAB),
-                                                    PressKey(VK_RETURN)},
-         false, kOther, 0, {other}},
+        {"Tab twice, Enter on the focused button",
+         {PressKey(VK_TAB), PressKey(VK_TAB), PressKey(VK_RETURN)},
+         false,
+         kOther,
+         0,
+         {other}},
         {"Tab round to the list, Down, Enter",
          {PressKey(VK_TAB), PressKey(VK_TAB), PressKey(VK_TAB), PressKey(VK_DOWN),
           PressKey(VK_RETURN)},
-         false, 42, 1, {change, ok}},
+         false,
+         42,
+         1,
+         {change, ok}},
     };
     for (const KeyCase& c : cases)
     {
@@ -313,7 +344,8 @@ TEST_F(DialogTest, TheListReportsGainingAndLosingTheFocus)
     platctl::QueueDialogScript(
         {PressKey(VK_TAB), PressKey(VK_TAB), PressKey(VK_TAB), PressKey(VK_RETURN)});
     EXPECT_EQ(Run(), 42);
-    EXPECT_EQ(g_focus, (std::vector<WORD>{LBN_SETFOCUS, LBN_KILLFOCUS, LBN_SETFOCUS, LBN_KILLFOCUS}));
+    EXPECT_EQ(g_focus,
+              (std::vector<WORD>{LBN_SETFOCUS, LBN_KILLFOCUS, LBN_SETFOCUS, LBN_KILLFOCUS}));
 }
 
 TEST_F(DialogTest, WithoutLbsNotifyTheListSendsNoNotifications)
@@ -411,8 +443,9 @@ TEST_F(DialogTest, ModulesWithoutTheTemplateAndBrokenTemplatesFail)
         EXPECT_EQ(DialogBoxParamA(m_module, "CUT", nullptr, Proc, 0), -1) << n;
     }
     // A control class nobody registered makes the dialog fail.
-    std::vector<unsigned char> odd =
-        TemplateBuilder(WS_POPUP, 100, 100, "").Item(QP_DLGCLASS_COMBOBOX, "", 1, 0, 0, 0, 10, 10).Bytes();
+    std::vector<unsigned char> odd = TemplateBuilder(WS_POPUP, 100, 100, "")
+                                         .Item(QP_DLGCLASS_COMBOBOX, "", 1, 0, 0, 0, 10, 10)
+                                         .Bytes();
     platctl::RegisterResource(m_module, RT_DIALOG, "ODD", odd);
     EXPECT_EQ(DialogBoxParamA(m_module, "ODD", nullptr, Proc, 0), -1);
 }
@@ -472,7 +505,8 @@ TEST_F(DialogTest, TheDrawnDialogShowsFrameListSelectionAndButtons)
     ASSERT_EQ(run.imageWidth, 300);
     ASSERT_EQ(run.imageHeight, 195);
     ASSERT_EQ(run.image.size(), 300u * 195u);
-    auto at = [&run](LONG x, LONG y) { return run.image[(size_t)y * run.imageWidth + x] & 0xFFFFFF; };
+    auto at = [&run](LONG x, LONG y)
+    { return run.image[(size_t)y * run.imageWidth + x] & 0xFFFFFF; };
     const RECT list = run.controls[1].rect;
     const RECT ok = run.controls[2].rect;
     // The dialog's face between the controls, the list's white inside, the selected first

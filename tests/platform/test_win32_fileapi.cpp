@@ -27,8 +27,8 @@ struct DirCase
     const char* what;
     const char* path;
     BOOL        result;
-    DWORD       error;    // when FALSE
-    const char* made;     // the directory that exists afterwards (Linux spelling), or null
+    DWORD       error; // when FALSE
+    const char* made;  // the directory that exists afterwards (Linux spelling), or null
 };
 
 TEST_F(FileApiTest, CreateDirectoryAnswersLikeWindows)

@@ -50,25 +50,26 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 TEST_F(RcTest, DialogStatementsBecomeTemplatesWithTheResourceCompilersDefaults)
 {
-    ASSERT_EQ(Compile("#include <windows.h>\n"
-                      "#ifdef _DEBUG\n#define SOMETHING 1\n#endif\n"
-                      "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\n"
-                      "/* a comment */ TESTDLG DIALOG DISCARDABLE 0, 0, 200, 100\n"
-                      "STYLE DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION\n"
-                      "CAPTION \"W\xe4hle\"\n"
-                      "FONT 8, \"MS Sans Serif\"\n"
-                      "BEGIN\n"
-                      "    GROUPBOX \"Rahmen\", 1000, 7, 7, 186, 60\n"
-                      "    LISTBOX 1001, 13, 19, 170, 40, LBS_SORT | NOT WS_BORDER\n"
-                      "    DEFPUSHBUTTON \"Ok\", IDOK, 20, 75, 50, 14\n"
-                      "    PUSHBUTTON \"Ab\"\"bruch\", IDCANCEL, 80, 75, 50, 14, NOT WS_TABSTOP\n"
-                      "    LTEXT \"Text\", -1, 140, 75, 40, 8\n"
-                      "    CONTROL \"Eigen\", 1002, \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 90, "
-                      "60, 8, WS_EX_STATICEDGE\n"
-                      "END\n"
-                      "VS_VERSION_INFO VERSIONINFO\n FILEVERSION 1,0,0,1\nBEGIN\n BLOCK \"x\"\n BEGIN\n"
-                      " END\nEND\n"),
-              0)
+    ASSERT_EQ(
+        Compile("#include <windows.h>\n"
+                "#ifdef _DEBUG\n#define SOMETHING 1\n#endif\n"
+                "LANGUAGE LANG_GERMAN, SUBLANG_GERMAN\n"
+                "/* a comment */ TESTDLG DIALOG DISCARDABLE 0, 0, 200, 100\n"
+                "STYLE DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION\n"
+                "CAPTION \"W\xe4hle\"\n"
+                "FONT 8, \"MS Sans Serif\"\n"
+                "BEGIN\n"
+                "    GROUPBOX \"Rahmen\", 1000, 7, 7, 186, 60\n"
+                "    LISTBOX 1001, 13, 19, 170, 40, LBS_SORT | NOT WS_BORDER\n"
+                "    DEFPUSHBUTTON \"Ok\", IDOK, 20, 75, 50, 14\n"
+                "    PUSHBUTTON \"Ab\"\"bruch\", IDCANCEL, 80, 75, 50, 14, NOT WS_TABSTOP\n"
+                "    LTEXT \"Text\", -1, 140, 75, 40, 8\n"
+                "    CONTROL \"Eigen\", 1002, \"Button\", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 90, "
+                "60, 8, WS_EX_STATICEDGE\n"
+                "END\n"
+                "VS_VERSION_INFO VERSIONINFO\n FILEVERSION 1,0,0,1\nBEGIN\n BLOCK \"x\"\n BEGIN\n"
+                " END\nEND\n"),
+        0)
         << qtest::ReadFile("errors.txt");
     const std::string source = qtest::ReadFile("out.cpp");
     EXPECT_NE(source.find("{RT_DIALOG, \"TESTDLG\", 0x0407,"), std::string::npos) << source;
@@ -108,12 +109,12 @@ TEST_F(RcTest, DialogStatementsBecomeTemplatesWithTheResourceCompilersDefaults)
 TEST_F(RcTest, WhatItCannotCompileFaithfullyFailsTheBuild)
 {
     const char* scripts[] = {
-        "D DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP | WS_UNKNOWN\nBEGIN\nEND\n",    // unknown symbol
-        "D DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n",                              // extended form
-        "D DIALOG 0, 0, 10, 10\nBEGIN\n COMBOBOX 1, 0, 0, 5, 5\nEND\n",       // unknown control
+        "D DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP | WS_UNKNOWN\nBEGIN\nEND\n",       // unknown symbol
+        "D DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n",                                  // extended form
+        "D DIALOG 0, 0, 10, 10\nBEGIN\n COMBOBOX 1, 0, 0, 5, 5\nEND\n",           // unknown control
         "D DIALOG 0, 0, 10, 10\nBEGIN\n PUSHBUTTON \"open, 1, 0, 0, 5, 5\nEND\n", // string
-        "D DIALOG 0, 0, 10, 10\nBEGIN\n PUSHBUTTON \"a\", 1, 0, 0, 5\nEND\n", // short rectangle
-        "D DIALOG 0, 0, 10, 10\nBEGIN\n",                                    // no END
+        "D DIALOG 0, 0, 10, 10\nBEGIN\n PUSHBUTTON \"a\", 1, 0, 0, 5\nEND\n",     // short rectangle
+        "D DIALOG 0, 0, 10, 10\nBEGIN\n",                                         // no END
     };
     for (const char* s : scripts)
         EXPECT_NE(Compile(s), 0) << s;

@@ -125,12 +125,25 @@ std::vector<Token> Tokenize(const std::string& file, const std::string& src)
                     i += 2;
                     switch (e)
                     {
-                    case 'n': text += '\n'; break;
-                    case 't': text += '\t'; break;
-                    case '0': text += '\0'; break;
-                    case '\\': text += '\\'; break;
-                    case '"': text += '"'; break;
-                    default: text += '\\'; text += e; break;
+                    case 'n':
+                        text += '\n';
+                        break;
+                    case 't':
+                        text += '\t';
+                        break;
+                    case '0':
+                        text += '\0';
+                        break;
+                    case '\\':
+                        text += '\\';
+                        break;
+                    case '"':
+                        text += '"';
+                        break;
+                    default:
+                        text += '\\';
+                        text += e;
+                        break;
                     }
                     continue;
                 }
@@ -160,51 +173,132 @@ std::vector<Token> Tokenize(const std::string& file, const std::string& src)
 }
 
 // Symbols the scripts may use, with the values of our windows.h.
-#define SYM(name) {#name, (long)(name)}
+#define SYM(name)                                                                                  \
+    {                                                                                              \
+#name, (long)(name)                                                                        \
+    }
 const std::map<std::string, long> kSymbols = {
-    SYM(WS_OVERLAPPED), SYM(WS_POPUP), SYM(WS_CHILD), SYM(WS_MINIMIZE), SYM(WS_VISIBLE),
-    SYM(WS_DISABLED), SYM(WS_CLIPSIBLINGS), SYM(WS_CLIPCHILDREN), SYM(WS_MAXIMIZE),
-    SYM(WS_CAPTION), SYM(WS_BORDER), SYM(WS_DLGFRAME), SYM(WS_VSCROLL), SYM(WS_HSCROLL),
-    SYM(WS_SYSMENU), SYM(WS_THICKFRAME), SYM(WS_GROUP), SYM(WS_TABSTOP), SYM(WS_MINIMIZEBOX),
-    SYM(WS_MAXIMIZEBOX), SYM(WS_POPUPWINDOW), SYM(WS_OVERLAPPEDWINDOW),
-    SYM(WS_EX_DLGMODALFRAME), SYM(WS_EX_TOPMOST), SYM(WS_EX_TOOLWINDOW), SYM(WS_EX_WINDOWEDGE),
-    SYM(WS_EX_CLIENTEDGE), SYM(WS_EX_STATICEDGE), SYM(WS_EX_CONTROLPARENT),
-    SYM(DS_ABSALIGN), SYM(DS_SYSMODAL), SYM(DS_LOCALEDIT), SYM(DS_SETFONT), SYM(DS_MODALFRAME),
-    SYM(DS_NOIDLEMSG), SYM(DS_SETFOREGROUND), SYM(DS_3DLOOK), SYM(DS_FIXEDSYS),
-    SYM(DS_NOFAILCREATE), SYM(DS_CONTROL), SYM(DS_CENTER), SYM(DS_CENTERMOUSE),
+    SYM(WS_OVERLAPPED),
+    SYM(WS_POPUP),
+    SYM(WS_CHILD),
+    SYM(WS_MINIMIZE),
+    SYM(WS_VISIBLE),
+    SYM(WS_DISABLED),
+    SYM(WS_CLIPSIBLINGS),
+    SYM(WS_CLIPCHILDREN),
+    SYM(WS_MAXIMIZE),
+    SYM(WS_CAPTION),
+    SYM(WS_BORDER),
+    SYM(WS_DLGFRAME),
+    SYM(WS_VSCROLL),
+    SYM(WS_HSCROLL),
+    SYM(WS_SYSMENU),
+    SYM(WS_THICKFRAME),
+    SYM(WS_GROUP),
+    SYM(WS_TABSTOP),
+    SYM(WS_MINIMIZEBOX),
+    SYM(WS_MAXIMIZEBOX),
+    SYM(WS_POPUPWINDOW),
+    SYM(WS_OVERLAPPEDWINDOW),
+    SYM(WS_EX_DLGMODALFRAME),
+    SYM(WS_EX_TOPMOST),
+    SYM(WS_EX_TOOLWINDOW),
+    SYM(WS_EX_WINDOWEDGE),
+    SYM(WS_EX_CLIENTEDGE),
+    SYM(WS_EX_STATICEDGE),
+    SYM(WS_EX_CONTROLPARENT),
+    SYM(DS_ABSALIGN),
+    SYM(DS_SYSMODAL),
+    SYM(DS_LOCALEDIT),
+    SYM(DS_SETFONT),
+    SYM(DS_MODALFRAME),
+    SYM(DS_NOIDLEMSG),
+    SYM(DS_SETFOREGROUND),
+    SYM(DS_3DLOOK),
+    SYM(DS_FIXEDSYS),
+    SYM(DS_NOFAILCREATE),
+    SYM(DS_CONTROL),
+    SYM(DS_CENTER),
+    SYM(DS_CENTERMOUSE),
     SYM(DS_CONTEXTHELP),
-    SYM(BS_PUSHBUTTON), SYM(BS_DEFPUSHBUTTON), SYM(BS_CHECKBOX), SYM(BS_AUTOCHECKBOX),
-    SYM(BS_RADIOBUTTON), SYM(BS_3STATE), SYM(BS_AUTO3STATE), SYM(BS_GROUPBOX),
-    SYM(BS_AUTORADIOBUTTON), SYM(BS_OWNERDRAW), SYM(BS_LEFTTEXT), SYM(BS_LEFT), SYM(BS_RIGHT),
-    SYM(BS_CENTER), SYM(BS_TOP), SYM(BS_BOTTOM), SYM(BS_VCENTER), SYM(BS_MULTILINE),
-    SYM(BS_NOTIFY), SYM(BS_FLAT),
-    SYM(LBS_NOTIFY), SYM(LBS_SORT), SYM(LBS_NOREDRAW), SYM(LBS_MULTIPLESEL),
-    SYM(LBS_OWNERDRAWFIXED), SYM(LBS_OWNERDRAWVARIABLE), SYM(LBS_HASSTRINGS),
-    SYM(LBS_USETABSTOPS), SYM(LBS_NOINTEGRALHEIGHT), SYM(LBS_MULTICOLUMN),
-    SYM(LBS_WANTKEYBOARDINPUT), SYM(LBS_EXTENDEDSEL), SYM(LBS_DISABLENOSCROLL), SYM(LBS_NOSEL),
+    SYM(BS_PUSHBUTTON),
+    SYM(BS_DEFPUSHBUTTON),
+    SYM(BS_CHECKBOX),
+    SYM(BS_AUTOCHECKBOX),
+    SYM(BS_RADIOBUTTON),
+    SYM(BS_3STATE),
+    SYM(BS_AUTO3STATE),
+    SYM(BS_GROUPBOX),
+    SYM(BS_AUTORADIOBUTTON),
+    SYM(BS_OWNERDRAW),
+    SYM(BS_LEFTTEXT),
+    SYM(BS_LEFT),
+    SYM(BS_RIGHT),
+    SYM(BS_CENTER),
+    SYM(BS_TOP),
+    SYM(BS_BOTTOM),
+    SYM(BS_VCENTER),
+    SYM(BS_MULTILINE),
+    SYM(BS_NOTIFY),
+    SYM(BS_FLAT),
+    SYM(LBS_NOTIFY),
+    SYM(LBS_SORT),
+    SYM(LBS_NOREDRAW),
+    SYM(LBS_MULTIPLESEL),
+    SYM(LBS_OWNERDRAWFIXED),
+    SYM(LBS_OWNERDRAWVARIABLE),
+    SYM(LBS_HASSTRINGS),
+    SYM(LBS_USETABSTOPS),
+    SYM(LBS_NOINTEGRALHEIGHT),
+    SYM(LBS_MULTICOLUMN),
+    SYM(LBS_WANTKEYBOARDINPUT),
+    SYM(LBS_EXTENDEDSEL),
+    SYM(LBS_DISABLENOSCROLL),
+    SYM(LBS_NOSEL),
     SYM(LBS_STANDARD),
-    SYM(IDOK), SYM(IDCANCEL), SYM(IDABORT), SYM(IDRETRY), SYM(IDIGNORE), SYM(IDYES), SYM(IDNO),
-    SYM(LANG_NEUTRAL), SYM(LANG_ENGLISH), SYM(LANG_GERMAN), SYM(SUBLANG_NEUTRAL),
-    SYM(SUBLANG_DEFAULT), SYM(SUBLANG_ENGLISH_US), SYM(SUBLANG_GERMAN),
+    SYM(IDOK),
+    SYM(IDCANCEL),
+    SYM(IDABORT),
+    SYM(IDRETRY),
+    SYM(IDIGNORE),
+    SYM(IDYES),
+    SYM(IDNO),
+    SYM(LANG_NEUTRAL),
+    SYM(LANG_ENGLISH),
+    SYM(LANG_GERMAN),
+    SYM(SUBLANG_NEUTRAL),
+    SYM(SUBLANG_DEFAULT),
+    SYM(SUBLANG_ENGLISH_US),
+    SYM(SUBLANG_GERMAN),
     // Static and edit styles have no declarations of their own in our headers yet.
-    {"SS_LEFT", 0x0L}, {"SS_CENTER", 0x1L}, {"SS_RIGHT", 0x2L}, {"SS_NOPREFIX", 0x80L},
-    {"ES_LEFT", 0x0L}, {"ES_CENTER", 0x1L}, {"ES_RIGHT", 0x2L}, {"ES_MULTILINE", 0x4L},
-    {"ES_AUTOHSCROLL", 0x80L}, {"ES_READONLY", 0x800L}, {"IDC_STATIC", -1L},
+    {"SS_LEFT", 0x0L},
+    {"SS_CENTER", 0x1L},
+    {"SS_RIGHT", 0x2L},
+    {"SS_NOPREFIX", 0x80L},
+    {"ES_LEFT", 0x0L},
+    {"ES_CENTER", 0x1L},
+    {"ES_RIGHT", 0x2L},
+    {"ES_MULTILINE", 0x4L},
+    {"ES_AUTOHSCROLL", 0x80L},
+    {"ES_READONLY", 0x800L},
+    {"IDC_STATIC", -1L},
 };
 #undef SYM
 
 // Memory flags of 16-bit Windows; accepted and ignored, as the resource compiler does.
 bool IsMemoryFlag(const std::string& w)
 {
-    return w == "DISCARDABLE" || w == "MOVEABLE" || w == "FIXED" || w == "PURE" ||
-           w == "IMPURE" || w == "PRELOAD" || w == "LOADONCALL" || w == "SHARED" ||
-           w == "NONSHARED";
+    return w == "DISCARDABLE" || w == "MOVEABLE" || w == "FIXED" || w == "PURE" || w == "IMPURE" ||
+           w == "PRELOAD" || w == "LOADONCALL" || w == "SHARED" || w == "NONSHARED";
 }
 
 class Parser
 {
 public:
-    Parser(std::string file, std::vector<Token> tokens) : m_file(std::move(file)), m_t(std::move(tokens)) {}
+    Parser(std::string file, std::vector<Token> tokens)
+        : m_file(std::move(file)), m_t(std::move(tokens))
+    {
+    }
 
     const Token& Peek() const { return m_t[m_pos]; }
     const Token& Next()
@@ -343,15 +437,15 @@ private:
 // ---- Binary template -----------------------------------------------------------------------
 
 // Code page 1252 to UTF-16: Latin-1 except 0x80..0x9F.
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct Bytes
 {
     std::vector<unsigned char> b;
-    void Word(uint16_t v)
+    void                       Word(uint16_t v)
     {
         b.push_back((unsigned char)(v & 0xFF));
         b.push_back((unsigned char)(v >> 8));
@@ -424,7 +518,7 @@ uint16_t ClassAtom(const std::string& name)
 
 std::vector<unsigned char> Build(const Dialog& d)
 {
-    Bytes out;
+    Bytes         out;
     unsigned long style = d.style;
     if (d.hasFont)
         style |= DS_SETFONT;
@@ -503,7 +597,7 @@ Control ParseControl(Parser& p)
     const Token kw = p.Next();
     if (kw.kind != Token::Word)
         Fail(p.File(), kw.line, "expected a control statement");
-    Control          c;
+    Control            c;
     const std::string& k = kw.text;
 
     struct Shorthand
@@ -735,7 +829,7 @@ int main(int argc, char** argv)
     o << "    {nullptr, nullptr, 0, nullptr, 0},\n};\n";
 
     const std::string text = o.str();
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream     out(argv[2], std::ios::binary | std::ios::trunc);
     out << text;
     return out ? 0 : 1;
 }

@@ -16,11 +16,11 @@ namespace
 
 struct DepthLayout
 {
-    UINT     bytes;        // 2 or 4
-    uint32_t depthMask;    // bits holding depth
+    UINT     bytes;     // 2 or 4
+    uint32_t depthMask; // bits holding depth
     int      depthShift;
-    uint32_t depthMax;     // largest depth value (before the shift)
-    uint32_t stencilMask;  // bits holding stencil
+    uint32_t depthMax;    // largest depth value (before the shift)
+    uint32_t stencilMask; // bits holding stencil
 };
 
 bool LayoutOf(D3DFORMAT format, DepthLayout& out)
@@ -76,8 +76,9 @@ void Clear(const d3d::SurfaceMemory& target, const d3d::SurfaceMemory& depth,
     D3DRECT whole = {LONG(0), LONG(0), LONG(0), LONG(0)};
     if (!rects || count == 0)
     {
-        whole = {LONG(vx0 > 0x7FFFFFFF ? 0x7FFFFFFF : vx0), LONG(vy0 > 0x7FFFFFFF ? 0x7FFFFFFF : vy0),
-                 LONG(vx1 > 0x7FFFFFFF ? 0x7FFFFFFF : vx1), LONG(vy1 > 0x7FFFFFFF ? 0x7FFFFFFF : vy1)};
+        whole = {
+            LONG(vx0 > 0x7FFFFFFF ? 0x7FFFFFFF : vx0), LONG(vy0 > 0x7FFFFFFF ? 0x7FFFFFFF : vy0),
+            LONG(vx1 > 0x7FFFFFFF ? 0x7FFFFFFF : vx1), LONG(vy1 > 0x7FFFFFFF ? 0x7FFFFFFF : vy1)};
         rects = &whole;
         count = 1;
     }
@@ -99,7 +100,7 @@ void Clear(const d3d::SurfaceMemory& target, const d3d::SurfaceMemory& depth,
     {
         if (flags & D3DCLEAR_ZBUFFER)
         {
-            double zc = std::isnan(z) ? 0.0 : (z < 0.f ? 0.0 : (z > 1.f ? 1.0 : double(z)));
+            double         zc = std::isnan(z) ? 0.0 : (z < 0.f ? 0.0 : (z > 1.f ? 1.0 : double(z)));
             const uint32_t d = static_cast<uint32_t>(std::floor(zc * layout.depthMax + 0.5));
             keep &= ~layout.depthMask;
             set |= (d << layout.depthShift) & layout.depthMask;
@@ -126,7 +127,7 @@ void Clear(const d3d::SurfaceMemory& target, const d3d::SurfaceMemory& depth,
             // First row pixel by pixel, the others copied from it.
             for (int64_t y = y0; y < ty1 && x0 < tx1; ++y)
             {
-                BYTE*        row = target.bits + size_t(y) * target.pitch + size_t(x0) * colourBytes;
+                BYTE* row = target.bits + size_t(y) * target.pitch + size_t(x0) * colourBytes;
                 const size_t bytes = size_t(tx1 - x0) * colourBytes;
                 if (y == y0)
                 {
@@ -144,8 +145,9 @@ void Clear(const d3d::SurfaceMemory& target, const d3d::SurfaceMemory& depth,
                     }
                 }
                 else
-                    std::memcpy(row, target.bits + size_t(y0) * target.pitch +
-                                         size_t(x0) * colourBytes, bytes);
+                    std::memcpy(row,
+                                target.bits + size_t(y0) * target.pitch + size_t(x0) * colourBytes,
+                                bytes);
             }
         }
         if (doDepth)

@@ -98,14 +98,18 @@ int DepthKindOf(D3DFORMAT f, int& stencilBits)
     }
 }
 
-bool ArgIs(DWORD arg, DWORD selector) { return (arg & D3DTA_SELECTMASK) == selector; }
+bool ArgIs(DWORD arg, DWORD selector)
+{
+    return (arg & D3DTA_SELECTMASK) == selector;
+}
 
 // Does the operation read the given selector through its arguments or its own blend factor?
 bool OpReads(DWORD op, const DWORD args[3], DWORD selector)
 {
     if (op == D3DTOP_DISABLE)
         return false;
-    if (selector == D3DTA_TEXTURE && (op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM))
+    if (selector == D3DTA_TEXTURE &&
+        (op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM))
         return true;
     if (selector == D3DTA_DIFFUSE && op == D3DTOP_BLENDDIFFUSEALPHA)
         return true;
@@ -131,7 +135,10 @@ bool ProjectionIsAffine(const D3DMATRIX& m)
 
 } // namespace
 
-void SetVectorPath(int path) { g_vectorPath = path; }
+void SetVectorPath(int path)
+{
+    g_vectorPath = path;
+}
 
 bool CpuHasAvx2()
 {
@@ -220,9 +227,12 @@ bool BuildPixelPipe(const DrawState& state, PixelPipe& pipe, bool pointSprite)
         pipe.useTemp |= st.resultTemp != 0;
 
         const DWORD aop = ts[D3DTSS_ALPHAOP];
-        const bool  readsTex = OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_TEXTURE) || OpReads(aop, aargs, D3DTA_TEXTURE);
-        readsDiffuse |= OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_DIFFUSE) || OpReads(aop, aargs, D3DTA_DIFFUSE);
-        readsSpecular |= OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_SPECULAR) || OpReads(aop, aargs, D3DTA_SPECULAR);
+        const bool  readsTex =
+            OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_TEXTURE) || OpReads(aop, aargs, D3DTA_TEXTURE);
+        readsDiffuse |=
+            OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_DIFFUSE) || OpReads(aop, aargs, D3DTA_DIFFUSE);
+        readsSpecular |= OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_SPECULAR) ||
+                         OpReads(aop, aargs, D3DTA_SPECULAR);
         if (s == 0)
             readsDiffuse |= OpReads(ts[D3DTSS_COLOROP], cargs, D3DTA_CURRENT) ||
                             OpReads(aop, aargs, D3DTA_CURRENT) || aop == D3DTOP_DISABLE;
@@ -233,7 +243,8 @@ bool BuildPixelPipe(const DrawState& state, PixelPipe& pipe, bool pointSprite)
             continue;
         Sampler& smp = pipe.sampler[s];
         smp.format = tex->levels[0].format;
-        smp.levelCount = int(tex->levelCount > UINT(kMaxLevels) ? UINT(kMaxLevels) : tex->levelCount);
+        smp.levelCount =
+            int(tex->levelCount > UINT(kMaxLevels) ? UINT(kMaxLevels) : tex->levelCount);
         int usable = 0;
         for (int l = 0; l < smp.levelCount; ++l)
         {
@@ -252,21 +263,22 @@ bool BuildPixelPipe(const DrawState& state, PixelPipe& pipe, bool pointSprite)
         smp.border = ts[D3DTSS_BORDERCOLOR];
         smp.magFilter = FilterOf(ts[D3DTSS_MAGFILTER]);
         smp.minFilter = FilterOf(ts[D3DTSS_MINFILTER]);
-        smp.mipFilter = ts[D3DTSS_MIPFILTER] == D3DTEXF_NONE ? D3DTEXF_NONE
+        smp.mipFilter = ts[D3DTSS_MIPFILTER] == D3DTEXF_NONE    ? D3DTEXF_NONE
                         : ts[D3DTSS_MIPFILTER] == D3DTEXF_POINT ? D3DTEXF_POINT
-                                                                 : D3DTEXF_LINEAR;
+                                                                : D3DTEXF_LINEAR;
         const DWORD maxLevel = ts[D3DTSS_MAXMIPLEVEL];
         smp.firstLevel = maxLevel >= DWORD(usable) ? usable - 1 : int(maxLevel);
         smp.lodBias = BitsFloat(ts[D3DTSS_MIPMAPLODBIAS]);
         if (!(smp.lodBias == smp.lodBias))
             smp.lodBias = 0.f;
-        smp.needLod = (usable > 1 && smp.mipFilter != D3DTEXF_NONE) || smp.minFilter != smp.magFilter;
+        smp.needLod =
+            (usable > 1 && smp.mipFilter != D3DTEXF_NONE) || smp.minFilter != smp.magFilter;
         smp.tcAttr = kAttrTex + 3 * s;
         const DWORD ttff = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
         smp.projected = (ttff & D3DTTFF_PROJECTED) && (ttff & 0xFF) != 0 && !pointSprite;
         smp.alphaOr = (smp.format == D3DFMT_X8R8G8B8) ? 0xFF000000u : 0u;
-        smp.fastMode = smp.addressU == smp.addressV &&
-                               (smp.addressU == D3DTADDRESS_WRAP || smp.addressU == D3DTADDRESS_CLAMP)
+        smp.fastMode = smp.addressU == smp.addressV && (smp.addressU == D3DTADDRESS_WRAP ||
+                                                        smp.addressU == D3DTADDRESS_CLAMP)
                            ? smp.addressU
                            : 0;
         pipe.sampled[s] = true;
@@ -330,6 +342,11 @@ bool BuildPixelPipe(const DrawState& state, PixelPipe& pipe, bool pointSprite)
 
 void ShadeSpan(const PixelPipe& pipe, const TriSetup& tri, Segment& seg, int y, int x0, int x1)
 {
+    if (pipe.fastFn && !tri.perspective)
+    {
+        pipe.fastFn(pipe, tri, y, x0, x1);
+        return;
+    }
     for (int x = x0; x < x1; x += kSegment)
     {
         const int n = x1 - x < kSegment ? x1 - x : kSegment;

@@ -39,18 +39,30 @@ QP_INLINE U32 LoadU32(const uint32_t* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-QP_INLINE void StoreU32(uint32_t* p, const U32& v_) {
-    U32 v = v_; std::memcpy(p, &v, sizeof v); }
-QP_INLINE F32  LoadF32(const float* p)
+QP_INLINE void StoreU32(uint32_t* p, const U32& v_)
+{
+    U32 v = v_;
+    std::memcpy(p, &v, sizeof v);
+}
+QP_INLINE F32 LoadF32(const float* p)
 {
     F32 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-QP_INLINE void StoreF32(float* p, const F32& v_) {
-    F32 v = v_; std::memcpy(p, &v, sizeof v); }
-QP_INLINE U32  Splat(uint32_t x) { return U32{} + x; }
-QP_INLINE F32  SplatF(float x) { return F32{} + x; }
+QP_INLINE void StoreF32(float* p, const F32& v_)
+{
+    F32 v = v_;
+    std::memcpy(p, &v, sizeof v);
+}
+QP_INLINE U32 Splat(uint32_t x)
+{
+    return U32{} + x;
+}
+QP_INLINE F32 SplatF(float x)
+{
+    return F32{} + x;
+}
 
 // Rows of the target or depth buffer, 8 pixels from p, of which only 'count' may be touched.
 // Whole chunks load and store directly; the tail of a segment goes through a scratch copy.
@@ -108,66 +120,104 @@ QP_INLINE void StoreRow16(BYTE* p, const U32& v, int count)
 }
 
 // ---- Packed colour arithmetic (ARGB bytes in 32-bit lanes) ------------------------------------
-QP_INLINE U16 Lo(const U32& c_) {
-    U32 c = c_; return (U16)(c & 0x00FF00FFu); }         // blue, red
-QP_INLINE U16 Hi(const U32& c_) {
-    U32 c = c_; return (U16)((c >> 8) & 0x00FF00FFu); }  // green, alpha
-QP_INLINE U32 Pack(const U16& lo_, const U16& hi_) {
-    U16 lo = lo_; U16 hi = hi_; return (U32)lo | ((U32)hi << 8); }
+QP_INLINE U16 Lo(const U32& c_)
+{
+    U32 c = c_;
+    return (U16)(c & 0x00FF00FFu);
+} // blue, red
+QP_INLINE U16 Hi(const U32& c_)
+{
+    U32 c = c_;
+    return (U16)((c >> 8) & 0x00FF00FFu);
+} // green, alpha
+QP_INLINE U32 Pack(const U16& lo_, const U16& hi_)
+{
+    U16 lo = lo_;
+    U16 hi = hi_;
+    return (U32)lo | ((U32)hi << 8);
+}
 QP_INLINE U16 Div255(const U16& x_)
 {
-    U16 x = x_;
+    U16       x = x_;
     const U16 t = x + 128;
     return (t + (t >> 8)) >> 8;
 }
-QP_INLINE U16 Min16(const U16& a_, const U16& b_) {
-    U16 a = a_; U16 b = b_; return a < b ? a : b; }
-QP_INLINE U32 Mul(const U32& a_, const U32& b_) {
-    U32 a = a_; U32 b = b_; return Pack(Div255(Lo(a) * Lo(b)), Div255(Hi(a) * Hi(b))); }
+QP_INLINE U16 Min16(const U16& a_, const U16& b_)
+{
+    U16 a = a_;
+    U16 b = b_;
+    return a < b ? a : b;
+}
+QP_INLINE U32 Mul(const U32& a_, const U32& b_)
+{
+    U32 a = a_;
+    U32 b = b_;
+    return Pack(Div255(Lo(a) * Lo(b)), Div255(Hi(a) * Hi(b)));
+}
 QP_INLINE U32 MulScaled(const U32& a_, const U32& b_, int shift)
 {
-    U32 a = a_; U32 b = b_;
+    U32       a = a_;
+    U32       b = b_;
     const U16 lo = Min16(Div255(Lo(a) * Lo(b)) << shift, U16{} + 255);
     const U16 hi = Min16(Div255(Hi(a) * Hi(b)) << shift, U16{} + 255);
     return Pack(lo, hi);
 }
 QP_INLINE U32 AddSat(const U32& a_, const U32& b_)
 {
-    U32 a = a_; U32 b = b_;
+    U32      a = a_;
+    U32      b = b_;
     const U8 s = (U8)a + (U8)b;
     return (U32)(s | (U8)(s < (U8)a));
 }
 QP_INLINE U32 SubSat(const U32& a_, const U32& b_)
 {
-    U32 a = a_; U32 b = b_;
+    U32      a = a_;
+    U32      b = b_;
     const U8 d = (U8)a - (U8)b;
     return (U32)(d & (U8)((U8)a >= (U8)b));
 }
-QP_INLINE U32 MinBytes(const U32& a_, const U32& b_) {
-    U32 a = a_; U32 b = b_; return (U32)((U8)a < (U8)b ? (U8)a : (U8)b); }
-QP_INLINE U32 MaxBytes(const U32& a_, const U32& b_) {
-    U32 a = a_; U32 b = b_; return (U32)((U8)a > (U8)b ? (U8)a : (U8)b); }
+QP_INLINE U32 MinBytes(const U32& a_, const U32& b_)
+{
+    U32 a = a_;
+    U32 b = b_;
+    return (U32)((U8)a < (U8)b ? (U8)a : (U8)b);
+}
+QP_INLINE U32 MaxBytes(const U32& a_, const U32& b_)
+{
+    U32 a = a_;
+    U32 b = b_;
+    return (U32)((U8)a > (U8)b ? (U8)a : (U8)b);
+}
 // The alpha byte copied into all four bytes.
 QP_INLINE U32 AlphaRep(const U32& c_)
 {
-    U32 c = c_;
+    U32       c = c_;
     const U32 a = c >> 24;
     return a | (a << 8) | (a << 16) | (a << 24);
 }
 // a * f + b * (1 - f) per channel, with f a packed factor.
 QP_INLINE U32 Blend(const U32& a_, const U32& b_, const U32& f_)
 {
-    U32 a = a_; U32 b = b_; U32 f = f_;
+    U32       a = a_;
+    U32       b = b_;
+    U32       f = f_;
     const U32 g = ~f;
     return Pack(Div255(Lo(a) * Lo(f) + Lo(b) * Lo(g)), Div255(Hi(a) * Hi(f) + Hi(b) * Hi(g)));
 }
-QP_INLINE U32 Select(const U32& m_, const U32& a_, const U32& b_) {
-    U32 m = m_; U32 a = a_; U32 b = b_; return (a & m) | (b & ~m); }
+QP_INLINE U32 Select(const U32& m_, const U32& a_, const U32& b_)
+{
+    U32 m = m_;
+    U32 a = a_;
+    U32 b = b_;
+    return (a & m) | (b & ~m);
+}
 
 // Bilinear step: a + (b - a) * f / 256 with f in 0..256, replicated in both 16-bit halves.
 QP_INLINE U32 Lerp256(const U32& a_, const U32& b_, const U16& f_)
 {
-    U32 a = a_; U32 b = b_; U16 f = f_;
+    U32       a = a_;
+    U32       b = b_;
+    U16       f = f_;
     const U16 g = 256 - f;
     const U16 lo = (Lo(a) * g + Lo(b) * f + 128) >> 8;
     const U16 hi = (Hi(a) * g + Hi(b) * f + 128) >> 8;
@@ -176,8 +226,8 @@ QP_INLINE U32 Lerp256(const U32& a_, const U32& b_, const U16& f_)
 
 QP_INLINE I32 FloorToInt(const F32& x_)
 {
-    F32 x = x_;
-    I32 t = __builtin_convertvector(x, I32);
+    F32       x = x_;
+    I32       t = __builtin_convertvector(x, I32);
     const F32 tf = __builtin_convertvector(t, F32);
     return t + (I32)(tf > x); // comparison yields -1 where truncation went up
 }
@@ -199,7 +249,7 @@ QP_INLINE U32 ToByte(const F32& x_)
     F32 x = x_;
     x = x >= 0.f ? x : F32{};
     x = x < 255.f ? x : SplatF(255.f);
-    return (U32)__builtin_convertvector(x + 0.5f, I32);
+    return (U32) __builtin_convertvector(x + 0.5f, I32);
 }
 QP_INLINE I32 ClampI(const I32& x_, int lo, int hi)
 {
@@ -217,7 +267,10 @@ QP_INLINE Ramp RampOf(const Plane& p, const Segment& seg)
 {
     return {float(p.c + p.dx * seg.x + p.dy * seg.y), float(p.dx)};
 }
-QP_INLINE F32 At(const Ramp& r, int i) { return r.base + (kIota + float(i)) * r.step; }
+QP_INLINE F32 At(const Ramp& r, int i)
+{
+    return r.base + (kIota + float(i)) * r.step;
+}
 
 QP_INLINE bool AnyAlive(const Segment& seg)
 {
@@ -229,7 +282,8 @@ QP_INLINE bool AnyAlive(const Segment& seg)
 
 QP_INLINE U32 Compare(const U32& a_, const U32& b_, uint32_t lt, uint32_t eq, uint32_t gt)
 {
-    U32 a = a_; U32 b = b_;
+    U32 a = a_;
+    U32 b = b_;
     return ((U32)(a < b) & lt) | ((U32)(a == b) & eq) | ((U32)(a > b) & gt);
 }
 
@@ -241,7 +295,7 @@ template <int Kind> QP_INLINE U32 DepthUnits(const PixelPipe& pipe, const F32& z
     z = ClampF(z + pipe.zBias, 0.f, 1.f);
     if (Kind == kDepth32)
     {
-        float lanes[8];
+        float    lanes[8];
         uint32_t out[8];
         StoreF32(lanes, z);
         for (int k = 0; k < 8; ++k)
@@ -252,7 +306,7 @@ template <int Kind> QP_INLINE U32 DepthUnits(const PixelPipe& pipe, const F32& z
         return LoadU32(out);
     }
     const float scale = Kind == kDepth16 ? 65535.f : Kind == kDepth15S1 ? 32767.f : 16777215.f;
-    return (U32)__builtin_convertvector(z * scale + 0.5f, I32);
+    return (U32) __builtin_convertvector(z * scale + 0.5f, I32);
 }
 
 template <int Kind> QP_INLINE U32 LoadDepth(const BYTE* p, int count)
@@ -274,7 +328,8 @@ template <int Kind> QP_INLINE U32 DepthOf(const U32& raw_)
 }
 template <int Kind> QP_INLINE U32 WithDepth(const U32& raw_, const U32& d_)
 {
-    U32 raw = raw_; U32 d = d_;
+    U32 raw = raw_;
+    U32 d = d_;
     if (Kind == kDepth15S1)
         return (raw & 1u) | (d << 1);
     if (Kind == kDepth24)
@@ -284,11 +339,12 @@ template <int Kind> QP_INLINE U32 WithDepth(const U32& raw_, const U32& d_)
 
 // Early depth: computes each pixel's depth, tests it (when ZENABLE) and writes it when the
 // pixel can no longer die later (Write).
-template <int Kind, bool Test, bool Write> void DepthKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg)
+template <int Kind, bool Test, bool Write>
+void DepthKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg)
 {
-    const Ramp   zr = RampOf(tri.z, seg);
-    const int    bytes = (Kind == kDepth16 || Kind == kDepth15S1) ? 2 : 4;
-    BYTE*        row = pipe.depth.bits + size_t(seg.y) * pipe.depth.pitch + size_t(seg.x) * bytes;
+    const Ramp zr = RampOf(tri.z, seg);
+    const int  bytes = (Kind == kDepth16 || Kind == kDepth15S1) ? 2 : 4;
+    BYTE*      row = pipe.depth.bits + size_t(seg.y) * pipe.depth.pitch + size_t(seg.x) * bytes;
     for (int i = 0; i < seg.n; i += 8)
     {
         const int count = seg.n - i < 8 ? seg.n - i : 8;
@@ -335,7 +391,7 @@ void InterpKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg)
         for (int k = 0; k < 3; ++k)
             uvq[s][k] = RampOf(tri.attr[a + k], seg);
     }
-    Ramp dif[4], spe[4];
+    Ramp       dif[4], spe[4];
     const bool difRamp = pipe.needDiffuse && !tri.diffuseConst;
     const bool speRamp = pipe.needSpecular && !tri.specularConst;
     if (difRamp)
@@ -374,17 +430,19 @@ void InterpKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg)
             StoreF32(seg.v[s] + i, v);
         }
         if (pipe.needDiffuse)
-            StoreU32(seg.diffuse + i, difRamp ? PackColour(dif, i, w, persp) : Splat(tri.diffusePacked));
+            StoreU32(seg.diffuse + i,
+                     difRamp ? PackColour(dif, i, w, persp) : Splat(tri.diffusePacked));
         if (pipe.needSpecular)
-            StoreU32(seg.specular + i, speRamp ? PackColour(spe, i, w, persp) : Splat(tri.specularPacked));
+            StoreU32(seg.specular + i,
+                     speRamp ? PackColour(spe, i, w, persp) : Splat(tri.specularPacked));
     }
 }
 
 // ---- Texture sampling --------------------------------------------------------------------------
 enum TexClass : int
 {
-    kTex32,  // A8R8G8B8 / X8R8G8B8: direct loads
-    kTexAny  // everything else, one texel at a time through the format decoder
+    kTex32, // A8R8G8B8 / X8R8G8B8: direct loads
+    kTexAny // everything else, one texel at a time through the format decoder
 };
 
 // Texture coordinate brought into a range where the integer addressing below is exact.
@@ -440,6 +498,20 @@ QP_INLINE U32 Gather32(const BYTE* bits, const I32& off)
 #endif
 }
 
+QP_INLINE bool AnyLane(const U32& m)
+{
+#if defined(QP_KERNEL_AVX2)
+    return !_mm256_testz_si256((__m256i)m, (__m256i)m);
+#else
+    uint32_t lanes[8];
+    std::memcpy(lanes, &m, 32);
+    uint32_t any = 0;
+    for (int k = 0; k < 8; ++k)
+        any |= lanes[k];
+    return any != 0;
+#endif
+}
+
 QP_INLINE bool AllTrue(const I32& m)
 {
 #if defined(QP_KERNEL_AVX2)
@@ -459,11 +531,13 @@ QP_INLINE void GatherPairs(const BYTE* bits, const I32& off, U32& first, U32& se
 {
 #if defined(QP_KERNEL_AVX2)
     // Gather pixels 0 1 4 5 and 2 3 6 7, so that the shuffles below give them back in order.
-    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-    const __m256i o = _mm256_permutevar8x32_epi32((__m256i)off, order);
+    const __m256i    order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i    o = _mm256_permutevar8x32_epi32((__m256i)off, order);
     const long long* base = reinterpret_cast<const long long*>(bits);
-    const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(o), 1));
-    const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(o, 1), 1));
+    const __m256     a =
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(o), 1));
+    const __m256 b =
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(o, 1), 1));
     first = (U32)_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
     second = (U32)_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
 #else
@@ -480,9 +554,11 @@ QP_INLINE void GatherPairs(const BYTE* bits, const I32& off, U32& first, U32& se
 #endif
 }
 
-template <int Class> QP_INLINE U32 Fetch(const Sampler& s, const Level& L, const I32& x_, const I32& y_)
+template <int Class>
+QP_INLINE U32 Fetch(const Sampler& s, const Level& L, const I32& x_, const I32& y_)
 {
-    I32 x = x_; I32 y = y_;
+    I32 x = x_;
+    I32 y = y_;
     if (Class == kTex32)
         return Gather32(L.bits, y * int(L.pitch) + (x << 2)) | s.alphaOr;
     uint32_t out[8];
@@ -491,9 +567,11 @@ template <int Class> QP_INLINE U32 Fetch(const Sampler& s, const Level& L, const
     return LoadU32(out);
 }
 
-template <int Class> QP_INLINE U32 FetchAddressed(const Sampler& s, const Level& L, const I32& x_, const I32& y_)
+template <int Class>
+QP_INLINE U32 FetchAddressed(const Sampler& s, const Level& L, const I32& x_, const I32& y_)
 {
-    I32 x = x_; I32 y = y_;
+    I32 x = x_;
+    I32 y = y_;
     I32 outside = I32{};
     x = Address(x, L.width, s.addressU, outside);
     y = Address(y, L.height, s.addressV, outside);
@@ -505,10 +583,10 @@ template <int Class> QP_INLINE U32 FetchAddressed(const Sampler& s, const Level&
 
 // Four texels of a bilinear footprint: the columns and rows are addressed once each.
 template <int Class>
-QP_INLINE void FetchQuad(const Sampler& s, const Level& L, const I32& x0, const I32& y0, U32& t00, U32& t10,
-                         U32& t01, U32& t11)
+QP_INLINE void FetchQuad(const Sampler& s, const Level& L, const I32& x0, const I32& y0, U32& t00,
+                         U32& t10, U32& t01, U32& t11)
 {
-    I32 ox0 = I32{}, ox1 = I32{}, oy0 = I32{}, oy1 = I32{};
+    I32       ox0 = I32{}, ox1 = I32{}, oy0 = I32{}, oy1 = I32{};
     const I32 ax0 = Address(x0, L.width, s.addressU, ox0);
     const I32 ax1 = Address(x0 + 1, L.width, s.addressU, ox1);
     const I32 ay0 = Address(y0, L.height, s.addressV, oy0);
@@ -519,7 +597,8 @@ QP_INLINE void FetchQuad(const Sampler& s, const Level& L, const I32& x0, const 
         const I32 c0 = ax0 << 2, c1 = ax1 << 2;
         // Usually the right-hand texel sits next to the left one in memory: one 64-bit load
         // brings both. Only where a column wraps or clamps do the texels load one by one.
-        if (s.addressU != D3DTADDRESS_BORDER && s.addressV != D3DTADDRESS_BORDER && AllTrue(ax1 == ax0 + 1))
+        if (s.addressU != D3DTADDRESS_BORDER && s.addressV != D3DTADDRESS_BORDER &&
+            AllTrue(ax1 == ax0 + 1))
         {
             GatherPairs(L.bits, r0 + c0, t00, t10);
             GatherPairs(L.bits, r1 + c0, t01, t11);
@@ -551,9 +630,11 @@ QP_INLINE void FetchQuad(const Sampler& s, const Level& L, const I32& x0, const 
     }
 }
 
-template <int Class, bool Linear> QP_INLINE U32 SampleLevel(const Sampler& s, const Level& L, const F32& u_, const F32& v_)
+template <int Class, bool Linear>
+QP_INLINE U32 SampleLevel(const Sampler& s, const Level& L, const F32& u_, const F32& v_)
 {
-    F32 u = u_; F32 v = v_;
+    F32 u = u_;
+    F32 v = v_;
     u = Reduce(u, s.addressU) * float(L.width);
     v = Reduce(v, s.addressV) * float(L.height);
     if (!Linear)
@@ -563,16 +644,17 @@ template <int Class, bool Linear> QP_INLINE U32 SampleLevel(const Sampler& s, co
     const I32 x0 = fu >> 8, y0 = fv >> 8;
     const U32 wx = (U32)(fu & 255), wy = (U32)(fv & 255);
     const U16 fx = (U16)(wx | (wx << 16)), fy = (U16)(wy | (wy << 16));
-    U32 t00, t10, t01, t11;
+    U32       t00, t10, t01, t11;
     FetchQuad<Class>(s, L, x0, y0, t00, t10, t01, t11);
     return Lerp256(Lerp256(t00, t10, fx), Lerp256(t01, t11, fx), fy);
 }
 
 // The common case on its own path: 32-bit texels, both axes wrapping (power-of-two sizes) or
 // both clamping. Coordinates go to 24.8 fixed point in one step.
-template <bool Linear, int Mode> QP_INLINE U32 SampleFast(const Sampler& s, const Level& L, const F32& u_, const F32& v_)
+template <bool Linear, int Mode>
+QP_INLINE U32 SampleFast(const Sampler& s, const Level& L, const F32& u_, const F32& v_)
 {
-    F32 u = u_, v = v_;
+    F32       u = u_, v = v_;
     const int wm = L.width - 1, hm = L.height - 1;
     if (Mode == D3DTADDRESS_CLAMP)
     {
@@ -596,7 +678,7 @@ template <bool Linear, int Mode> QP_INLINE U32 SampleFast(const Sampler& s, cons
     }
     const I32 iu = FloorToInt(u * float(L.width * 256) - 128.f);
     const I32 iv = FloorToInt(v * float(L.height * 256) - 128.f);
-    I32 x0 = iu >> 8, y0 = iv >> 8, x1, y1;
+    I32       x0 = iu >> 8, y0 = iv >> 8, x1, y1;
     if (Mode == D3DTADDRESS_WRAP)
     {
         x0 &= wm;
@@ -615,17 +697,11 @@ template <bool Linear, int Mode> QP_INLINE U32 SampleFast(const Sampler& s, cons
     const U16 fx = (U16)(wx | (wx << 16)), fy = (U16)(wy | (wy << 16));
     const I32 r0 = y0 * int(L.pitch), r1 = y1 * int(L.pitch);
     const I32 c0 = x0 << 2;
-    U32 t00, t10, t01, t11;
+    U32       t00, t10, t01, t11;
     if (AllTrue(x1 == x0 + 1))
     {
-#ifdef QP_FAKE_FETCH
-        const I32 o0 = r0 + c0, o1 = r1 + c0;
-        std::memcpy(&t00, L.bits + o0[0], 32); std::memcpy(&t10, L.bits + o0[0] + 4, 32);
-        std::memcpy(&t01, L.bits + o1[0], 32); std::memcpy(&t11, L.bits + o1[0] + 4, 32);
-#else
         GatherPairs(L.bits, r0 + c0, t00, t10);
         GatherPairs(L.bits, r1 + c0, t01, t11);
-#endif
     }
     else
     {
@@ -644,7 +720,7 @@ QP_INLINE float ChunkLod(const Sampler& s, const TriSetup& tri, const Segment& s
     const double x = seg.x + i + 3.5, y = seg.y;
     const Plane& U = tri.attr[s.tcAttr];
     const Plane& V = tri.attr[s.tcAttr + 1];
-    double dudx = U.dx, dudy = U.dy, dvdx = V.dx, dvdy = V.dy;
+    double       dudx = U.dx, dudy = U.dy, dvdx = V.dx, dvdy = V.dy;
     if (tri.perspective)
     {
         const double q = tri.q.c + tri.q.dx * x + tri.q.dy * y;
@@ -664,16 +740,20 @@ QP_INLINE float ChunkLod(const Sampler& s, const TriSetup& tri, const Segment& s
     return float(0.5 * std::log2(r)) + s.lodBias;
 }
 
-template <int Class> QP_INLINE U32 SampleAt(const Sampler& s, const Level& L, bool linear, const F32& u, const F32& v)
+template <int Class>
+QP_INLINE U32 SampleAt(const Sampler& s, const Level& L, bool linear, const F32& u, const F32& v)
 {
     if (Class == kTex32 && s.fastMode == D3DTADDRESS_WRAP && L.pow2)
-        return linear ? SampleFast<true, D3DTADDRESS_WRAP>(s, L, u, v) : SampleFast<false, D3DTADDRESS_WRAP>(s, L, u, v);
+        return linear ? SampleFast<true, D3DTADDRESS_WRAP>(s, L, u, v)
+                      : SampleFast<false, D3DTADDRESS_WRAP>(s, L, u, v);
     if (Class == kTex32 && s.fastMode == D3DTADDRESS_CLAMP)
-        return linear ? SampleFast<true, D3DTADDRESS_CLAMP>(s, L, u, v) : SampleFast<false, D3DTADDRESS_CLAMP>(s, L, u, v);
+        return linear ? SampleFast<true, D3DTADDRESS_CLAMP>(s, L, u, v)
+                      : SampleFast<false, D3DTADDRESS_CLAMP>(s, L, u, v);
     return linear ? SampleLevel<Class, true>(s, L, u, v) : SampleLevel<Class, false>(s, L, u, v);
 }
 
-template <int Class> void SampleKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg, int stage)
+template <int Class>
+void SampleKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg, int stage)
 {
     (void)pipe;
     const Sampler& s = pipe.sampler[stage];
@@ -716,9 +796,10 @@ template <int Class> void SampleKernel(const PixelPipe& pipe, const TriSetup& tr
             }
         }
         const bool linear = filter != D3DTEXF_POINT && filter != D3DTEXF_NONE;
-        U32 t = SampleAt<Class>(s, s.level[level], linear, u, v);
+        U32        t = SampleAt<Class>(s, s.level[level], linear, u, v);
         if (level2 >= 0 && frac > 0)
-            t = Lerp256(t, SampleAt<Class>(s, s.level[level2], linear, u, v), U16{} + uint16_t(frac));
+            t = Lerp256(t, SampleAt<Class>(s, s.level[level2], linear, u, v),
+                        U16{} + uint16_t(frac));
         StoreU32(seg.tex[stage] + i, t);
     }
 }
@@ -726,7 +807,7 @@ template <int Class> void SampleKernel(const PixelPipe& pipe, const TriSetup& tr
 // ---- Texture stages ---------------------------------------------------------------------------
 struct ChunkInputs
 {
-    U32 diffuse, specular, tfactor, current, temp;
+    U32        diffuse, specular, tfactor, current, temp;
     const U32* tex;
 };
 
@@ -767,7 +848,8 @@ QP_INLINE U32 Argument(int arg, const ChunkInputs& in, const U32& tex_)
 
 QP_INLINE U32 AddSigned(const U32& a_, const U32& b_, int shift)
 {
-    U32 a = a_; U32 b = b_;
+    U32 a = a_;
+    U32 b = b_;
     U16 lo = Lo(a) + Lo(b), hi = Hi(a) + Hi(b);
     lo = lo > 128 ? lo - 128 : U16{};
     hi = hi > 128 ? hi - 128 : U16{};
@@ -778,7 +860,8 @@ QP_INLINE U32 AddSigned(const U32& a_, const U32& b_, int shift)
 
 QP_INLINE U32 Dot3(const U32& a_, const U32& b_)
 {
-    U32 a = a_; U32 b = b_;
+    U32      a = a_;
+    U32      b = b_;
     uint32_t la[8], lb[8], out[8];
     StoreU32(la, a);
     StoreU32(lb, b);
@@ -795,9 +878,13 @@ QP_INLINE U32 Dot3(const U32& a_, const U32& b_)
     return LoadU32(out);
 }
 
-QP_INLINE U32 Operation(int op, const U32& a0_, const U32& a1_, const U32& a2_, const ChunkInputs& in, const U32& tex_)
+QP_INLINE U32 Operation(int op, const U32& a0_, const U32& a1_, const U32& a2_,
+                        const ChunkInputs& in, const U32& tex_)
 {
-    U32 a0 = a0_; U32 a1 = a1_; U32 a2 = a2_; U32 tex = tex_;
+    U32 a0 = a0_;
+    U32 a1 = a1_;
+    U32 a2 = a2_;
+    U32 tex = tex_;
     switch (op)
     {
     case D3DTOP_SELECTARG1:
@@ -861,12 +948,12 @@ QP_INLINE U32 RunStages(const PixelPipe& pipe, const Segment& seg, int i, const 
     for (int s = 0; s < pipe.stageCount; ++s)
     {
         const StageOps& st = pipe.stage[s];
-        const U32 tex = pipe.sampled[s] ? LoadU32(seg.tex[s] + i) : Splat(0xFFFFFFFFu);
-        const U32 c0 = Argument(st.colorArg[0], in, tex);
-        const U32 c1 = Argument(st.colorArg[1], in, tex);
-        const U32 c2 = Argument(st.colorArg[2], in, tex);
-        const U32 colour = Operation(st.colorOp, c0, c1, c2, in, tex);
-        U32       alpha;
+        const U32       tex = pipe.sampled[s] ? LoadU32(seg.tex[s] + i) : Splat(0xFFFFFFFFu);
+        const U32       c0 = Argument(st.colorArg[0], in, tex);
+        const U32       c1 = Argument(st.colorArg[1], in, tex);
+        const U32       c2 = Argument(st.colorArg[2], in, tex);
+        const U32       colour = Operation(st.colorOp, c0, c1, c2, in, tex);
+        U32             alpha;
         if (st.alphaOp == D3DTOP_DISABLE)
             alpha = in.current;
         else
@@ -934,7 +1021,8 @@ template <int Kind> void CombineKernel(const PixelPipe& pipe, const TriSetup& tr
         else if (Kind == kCombineModulate)
             c = Mul(LoadU32(seg.tex[0] + i), LoadU32(seg.diffuse + i));
         else
-            c = RunStages(pipe, seg, i, pipe.needDiffuse ? LoadU32(seg.diffuse + i) : Splat(0xFFFFFFFFu),
+            c = RunStages(pipe, seg, i,
+                          pipe.needDiffuse ? LoadU32(seg.diffuse + i) : Splat(0xFFFFFFFFu),
                           pipe.needSpecular ? LoadU32(seg.specular + i) : U32{});
         if (pipe.specularAdd)
             c = AddSat(c, LoadU32(seg.specular + i) & 0x00FFFFFFu);
@@ -942,7 +1030,8 @@ template <int Kind> void CombineKernel(const PixelPipe& pipe, const TriSetup& tr
         {
             U32 f;
             if (tableFog)
-                f = TableFog(pipe, pipe.fogUsesW ? LoadF32(seg.w + i) : ClampF(At(zr, i), 0.f, 1.f));
+                f = TableFog(pipe,
+                             pipe.fogUsesW ? LoadF32(seg.w + i) : ClampF(At(zr, i), 0.f, 1.f));
             else
                 f = LoadU32(seg.specular + i) >> 24;
             const U32 fr = f | (f << 8) | (f << 16) | 0xFF000000u;
@@ -950,8 +1039,8 @@ template <int Kind> void CombineKernel(const PixelPipe& pipe, const TriSetup& tr
         }
         if (pipe.alphaTest)
         {
-            const U32 m = LoadU32(seg.mask + i) &
-                          Compare(c >> 24, Splat(pipe.alphaRef), pipe.aLess, pipe.aEqual, pipe.aGreater);
+            const U32 m = LoadU32(seg.mask + i) & Compare(c >> 24, Splat(pipe.alphaRef), pipe.aLess,
+                                                          pipe.aEqual, pipe.aGreater);
             StoreU32(seg.mask + i, m);
         }
         StoreU32(seg.color + i, c);
@@ -998,14 +1087,14 @@ template <int T> QP_INLINE U32 DecodeTarget(const U32& raw_)
 
 QP_INLINE U32 Narrow32(const U32& v_, uint32_t maxv)
 {
-    U32 v = v_;
+    U32       v = v_;
     const U32 t = v * maxv + 128;
     return (t + (t >> 8)) >> 8;
 }
 
 template <int T> QP_INLINE U32 EncodeTarget(const U32& c_)
 {
-    U32 c = c_;
+    U32       c = c_;
     const U32 a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
     switch (T)
     {
@@ -1018,9 +1107,11 @@ template <int T> QP_INLINE U32 EncodeTarget(const U32& c_)
     case kTargetX1R5G5B5:
         return 0x8000u | (Narrow32(r, 31) << 10) | (Narrow32(g, 31) << 5) | Narrow32(b, 31);
     case kTargetA1R5G5B5:
-        return (Narrow32(a, 1) << 15) | (Narrow32(r, 31) << 10) | (Narrow32(g, 31) << 5) | Narrow32(b, 31);
+        return (Narrow32(a, 1) << 15) | (Narrow32(r, 31) << 10) | (Narrow32(g, 31) << 5) |
+               Narrow32(b, 31);
     case kTargetA4R4G4B4:
-        return (Narrow32(a, 15) << 12) | (Narrow32(r, 15) << 8) | (Narrow32(g, 15) << 4) | Narrow32(b, 15);
+        return (Narrow32(a, 15) << 12) | (Narrow32(r, 15) << 8) | (Narrow32(g, 15) << 4) |
+               Narrow32(b, 15);
     case kTargetX4R4G4B4:
         return 0xF000u | (Narrow32(r, 15) << 8) | (Narrow32(g, 15) << 4) | Narrow32(b, 15);
     default:
@@ -1030,7 +1121,8 @@ template <int T> QP_INLINE U32 EncodeTarget(const U32& c_)
 
 QP_INLINE U32 BlendFactor(int factor, const U32& src_, const U32& dst_)
 {
-    U32 src = src_; U32 dst = dst_;
+    U32 src = src_;
+    U32 dst = dst_;
     switch (factor)
     {
     case D3DBLEND_ZERO:
@@ -1066,13 +1158,14 @@ QP_INLINE U32 BlendFactor(int factor, const U32& src_, const U32& dst_)
 enum BlendKind : int
 {
     kBlendOff,
-    kBlendAlpha,  // SRCALPHA, INVSRCALPHA, ADD
+    kBlendAlpha, // SRCALPHA, INVSRCALPHA, ADD
     kBlendGeneric
 };
 
 QP_INLINE U32 Blended(const PixelPipe& pipe, const U32& src_, const U32& dst_)
 {
-    U32 src = src_; U32 dst = dst_;
+    U32       src = src_;
+    U32       dst = dst_;
     const U32 s = Mul(src, BlendFactor(pipe.srcBlend, src, dst));
     const U32 d = Mul(dst, BlendFactor(pipe.dstBlend, src, dst));
     switch (pipe.blendOp)
@@ -1092,8 +1185,8 @@ QP_INLINE U32 Blended(const PixelPipe& pipe, const U32& src_, const U32& dst_)
 
 template <int T, int B> void WriteKernel(const PixelPipe& pipe, const TriSetup&, Segment& seg)
 {
-    const int bytes = (T == kTargetA8R8G8B8 || T == kTargetX8R8G8B8) ? 4 : 2;
-    BYTE*     row = pipe.target.bits + size_t(seg.y) * pipe.target.pitch + size_t(seg.x) * bytes;
+    const int  bytes = (T == kTargetA8R8G8B8 || T == kTargetX8R8G8B8) ? 4 : 2;
+    BYTE*      row = pipe.target.bits + size_t(seg.y) * pipe.target.pitch + size_t(seg.x) * bytes;
     const bool partial = pipe.writeMask != 0xFFFFFFFFu;
     const U32  wm = Splat(pipe.writeMask);
     for (int i = 0; i < seg.n; i += 8)
@@ -1128,7 +1221,7 @@ template <int B> void WriteKernelScalar(const PixelPipe& pipe, const TriSetup&, 
 {
     for (int i = 0; i < seg.n; i += 8)
     {
-        uint32_t dstLanes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        uint32_t  dstLanes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         const int count = seg.n - i < 8 ? seg.n - i : 8;
         for (int k = 0; k < count; ++k)
             dstLanes[k] = ReadPixel(pipe.target, UINT(seg.x + i + k), UINT(seg.y));
@@ -1201,9 +1294,9 @@ inline uint32_t StencilOp(int op, uint32_t s, uint32_t ref, uint32_t maxv)
 // stencil needs its outcome, and the depth writes of the surviving pixels.
 void LateKernel(const PixelPipe& pipe, const TriSetup&, Segment& seg)
 {
-    const int   kind = pipe.depthKind;
-    const int   bytes = (kind == kDepth16 || kind == kDepth15S1) ? 2 : 4;
-    BYTE*       row = pipe.depth.bits + size_t(seg.y) * pipe.depth.pitch + size_t(seg.x) * bytes;
+    const int      kind = pipe.depthKind;
+    const int      bytes = (kind == kDepth16 || kind == kDepth15S1) ? 2 : 4;
+    BYTE*          row = pipe.depth.bits + size_t(seg.y) * pipe.depth.pitch + size_t(seg.x) * bytes;
     const uint32_t smax = (1u << pipe.stencilBits) - 1;
     for (int i = 0; i < seg.n; ++i)
     {
@@ -1227,15 +1320,15 @@ void LateKernel(const PixelPipe& pipe, const TriSetup&, Segment& seg)
             break;
         }
         const uint32_t z = seg.z[i];
-        bool     alive = true;
-        uint32_t newSten = sten;
+        bool           alive = true;
+        uint32_t       newSten = sten;
         if (pipe.stencil)
         {
             const uint32_t ref = pipe.stencilRef & pipe.stencilMask & smax;
-            const bool sPass = CompareScalar(pipe.stencilFunc, ref, sten & pipe.stencilMask);
+            const bool     sPass = CompareScalar(pipe.stencilFunc, ref, sten & pipe.stencilMask);
             // The early pass left the depth test to us when the stencil is on.
-            const bool zPass = !pipe.zTest ||
-                               ((z < depth && pipe.zLess) || (z == depth && pipe.zEqual) ||
+            const bool zPass =
+                !pipe.zTest || ((z < depth && pipe.zLess) || (z == depth && pipe.zEqual) ||
                                 (z > depth && pipe.zGreater));
             int op;
             if (!sPass)
@@ -1272,6 +1365,168 @@ void LateKernel(const PixelPipe& pipe, const TriSetup&, Segment& seg)
     }
 }
 
+// ---- The fused path ----------------------------------------------------------------------------
+// Affine triangles with the most common states (one 32-bit texture wrapping a power-of-two
+// level, or none; MODULATE or SELECTARG1; depth without stencil; no fog, alpha test or specular;
+// opaque or SRCALPHA/INVSRCALPHA blending into a 32-bit target) run through one kernel that
+// keeps every pixel in registers. Texture coordinates step in 16.16 fixed point. Depth and
+// colours use the same ramps as the staged kernels, segment for segment, so that a surface
+// drawn once here and once there gets the same depth.
+enum FastTex : int
+{
+    kFastDiffuse,       // no texture
+    kFastPointTexture,  // SELECTARG1 texture, point filter
+    kFastPointModulate, // MODULATE texture and diffuse, point filter
+    kFastLinearTexture,
+    kFastLinearModulate
+};
+
+template <int Kind, int Tex>
+void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, int xEnd)
+{
+    constexpr bool textured = Tex != kFastDiffuse;
+    constexpr bool linear = Tex == kFastLinearTexture || Tex == kFastLinearModulate;
+    constexpr bool modulate =
+        Tex == kFastDiffuse || Tex == kFastPointModulate || Tex == kFastLinearModulate;
+    const int zBytes = (Kind == kDepth16 || Kind == kDepth15S1) ? 2 : 4;
+    BYTE*     zRow = Kind != kDepthNone ? pipe.depth.bits + size_t(y) * pipe.depth.pitch : nullptr;
+    BYTE*     cRow = pipe.target.bits + size_t(y) * pipe.target.pitch;
+    const uint32_t targetOr = pipe.targetKind == kTargetX8R8G8B8 ? 0xFF000000u : 0u;
+    const Sampler& smp = pipe.sampler[0];
+    const Level&   L = smp.level[smp.firstLevel];
+    const int      wm = L.width - 1, hm = L.height - 1;
+    const I32      iota = {0, 1, 2, 3, 4, 5, 6, 7};
+
+    // Fixed-point texture coordinates of the span's first pixel, and their steps.
+    uint32_t s0 = 0, t0 = 0, ds = 0, dt = 0;
+    if (textured)
+    {
+        const Plane& U = tri.attr[smp.tcAttr];
+        const Plane& V = tri.attr[smp.tcAttr + 1];
+        // Wrapping makes only the fraction of a coordinate count: reduce first, so that the
+        // fixed-point values stay in range whatever the texture coordinates are.
+        auto         frac = [](double v) { return std::isfinite(v) ? v - std::floor(v) : 0.0; };
+        auto         fixed = [](double v) { return uint32_t(int64_t(std::floor(v))); };
+        const double half = linear ? 0.5 : 0.0;
+        s0 = fixed((frac(U.c + U.dx * xBegin + U.dy * y) * L.width - half) * 65536.0);
+        t0 = fixed((frac(V.c + V.dx * xBegin + V.dy * y) * L.height - half) * 65536.0);
+        ds = fixed(std::fmod(std::isfinite(U.dx) ? U.dx : 0.0, 1.0) * L.width * 65536.0 + 0.5);
+        dt = fixed(std::fmod(std::isfinite(V.dx) ? V.dx : 0.0, 1.0) * L.height * 65536.0 + 0.5);
+    }
+    const U32 sStep = Splat(ds * 8), tStep = Splat(dt * 8);
+    U32       sv = Splat(s0) + (U32)iota * ds, tv = Splat(t0) + (U32)iota * dt;
+
+    for (int segX = xBegin; segX < xEnd; segX += kSegment)
+    {
+        const int segEnd = xEnd - segX < kSegment ? xEnd : segX + kSegment;
+        Segment   at; // only its position: the ramps start where the staged kernels' would
+        at.x = segX;
+        at.y = y;
+        const Ramp zr = RampOf(tri.z, at);
+        Ramp       dif[4];
+        if (modulate && !tri.diffuseConst)
+            for (int k = 0; k < 4; ++k)
+                dif[k] = RampOf(tri.attr[kAttrDiffuse + k], at);
+        for (int x = segX; x < segEnd; x += 8)
+        {
+            const int i = x - segX;
+            const int count = segEnd - x < 8 ? segEnd - x : 8;
+            U32       m = (U32)(iota < count);
+
+            // Depth.
+            U32 raw = U32{}, z = U32{};
+            if (Kind != kDepthNone)
+            {
+                z = DepthUnits<Kind>(pipe, At(zr, i));
+                raw = LoadDepth<Kind>(zRow + size_t(x) * zBytes, count);
+                if (pipe.zTest)
+                    m &= Compare(z, DepthOf<Kind>(raw), pipe.zLess, pipe.zEqual, pipe.zGreater);
+            }
+            if (!AnyLane(m))
+            {
+                sv += sStep;
+                tv += tStep;
+                continue;
+            }
+
+            // Colour.
+            U32 c;
+            U32 diffuse = Splat(tri.diffusePacked);
+            if (modulate && !tri.diffuseConst)
+                diffuse = PackColour(dif, i, F32{}, false);
+            if (textured)
+            {
+                U32 tex;
+                if (!linear)
+                {
+                    const I32 tx = (I32)(sv >> 16) & wm, ty = (I32)(tv >> 16) & hm;
+                    tex = Gather32(L.bits, ty * int(L.pitch) + (tx << 2));
+                }
+                else
+                {
+                    const I32 x0 = (I32)(sv >> 16) & wm, y0 = (I32)(tv >> 16) & hm;
+                    const I32 x1 = (x0 + 1) & wm, y1 = (y0 + 1) & hm;
+                    const U32 wx = (sv >> 8) & 255, wy = (tv >> 8) & 255;
+                    const U16 fx = (U16)(wx | (wx << 16)), fy = (U16)(wy | (wy << 16));
+                    const I32 r0 = y0 * int(L.pitch), r1 = y1 * int(L.pitch), c0 = x0 << 2;
+                    U32       t00, t10, t01, t11;
+                    if (AllTrue(x1 == x0 + 1))
+                    {
+                        GatherPairs(L.bits, r0 + c0, t00, t10);
+                        GatherPairs(L.bits, r1 + c0, t01, t11);
+                    }
+                    else
+                    {
+                        const I32 c1 = x1 << 2;
+                        t00 = Gather32(L.bits, r0 + c0);
+                        t10 = Gather32(L.bits, r0 + c1);
+                        t01 = Gather32(L.bits, r1 + c0);
+                        t11 = Gather32(L.bits, r1 + c1);
+                    }
+                    tex = Lerp256(Lerp256(t00, t10, fx), Lerp256(t01, t11, fx), fy);
+                }
+                tex |= smp.alphaOr;
+                c = modulate ? Mul(tex, diffuse) : tex;
+            }
+            else
+                c = diffuse;
+            sv += sStep;
+            tv += tStep;
+
+            // Blend and write.
+            BYTE*     cp = cRow + size_t(x) * 4;
+            const U32 old = LoadRow32(cp, count);
+            if (pipe.blend)
+            {
+                const U32 dst = old | targetOr;
+                const U32 a = AlphaRep(c);
+                c = AddSat(Mul(c, a), Mul(dst, ~a));
+            }
+            StoreRow32(cp, Select(m, c | targetOr, old), count);
+            if (Kind != kDepthNone && pipe.zWrite)
+                StoreDepth<Kind>(zRow + size_t(x) * zBytes, Select(m, WithDepth<Kind>(raw, z), raw),
+                                 count);
+        }
+    }
+}
+
+template <int Kind> FastFn FastFor(int tex)
+{
+    switch (tex)
+    {
+    case kFastDiffuse:
+        return FastKernel<Kind, kFastDiffuse>;
+    case kFastPointTexture:
+        return FastKernel<Kind, kFastPointTexture>;
+    case kFastPointModulate:
+        return FastKernel<Kind, kFastPointModulate>;
+    case kFastLinearTexture:
+        return FastKernel<Kind, kFastLinearTexture>;
+    default:
+        return FastKernel<Kind, kFastLinearModulate>;
+    }
+}
+
 // ---- Selection ---------------------------------------------------------------------------------
 template <int Kind> StageFn DepthFor(bool test, bool write)
 {
@@ -1303,7 +1558,10 @@ template <int B> StageFn WriteFor(int target)
     }
 }
 
-bool IsArg(int arg, int selector) { return arg == selector; }
+bool IsArg(int arg, int selector)
+{
+    return arg == selector;
+}
 
 } // namespace
 
@@ -1311,7 +1569,8 @@ void QP_KERNEL_CHOOSER(PixelPipe& pipe)
 {
     // Depth: tested and written early unless a later stage can still kill the pixel, or the
     // stencil needs the test's outcome together with its own.
-    const bool late = pipe.depthKind != kDepthNone && (pipe.stencil || (pipe.zWrite && pipe.alphaTest));
+    const bool late =
+        pipe.depthKind != kDepthNone && (pipe.stencil || (pipe.zWrite && pipe.alphaTest));
     const bool test = pipe.zTest && !pipe.stencil;
     const bool writeEarly = pipe.zWrite && !late;
     pipe.zWriteEarly = writeEarly;
@@ -1339,26 +1598,30 @@ void QP_KERNEL_CHOOSER(PixelPipe& pipe)
 
     for (int s = 0; s < pipe.stageCount; ++s)
     {
-        Sampler& smp = pipe.sampler[s];
+        Sampler&   smp = pipe.sampler[s];
         const bool direct = smp.format == D3DFMT_A8R8G8B8 || smp.format == D3DFMT_X8R8G8B8;
         smp.sample = direct ? SampleKernel<kTex32> : SampleKernel<kTexAny>;
     }
 
     // The combiner: the common one-stage set-ups have their own loops.
-    int kind = kCombineGeneric;
+    int             kind = kCombineGeneric;
     const StageOps& s0 = pipe.stage[0];
     if (pipe.stageCount == 0)
         kind = kCombineDiffuse;
     else if (pipe.stageCount == 1 && !s0.resultTemp)
     {
-        const bool colourTex = s0.colorOp == D3DTOP_SELECTARG1 && IsArg(s0.colorArg[1], D3DTA_TEXTURE);
-        const bool alphaTex = s0.alphaOp == D3DTOP_SELECTARG1 && IsArg(s0.alphaArg[1], D3DTA_TEXTURE);
-        const bool colourMod = s0.colorOp == D3DTOP_MODULATE &&
-                               ((IsArg(s0.colorArg[1], D3DTA_TEXTURE) && IsArg(s0.colorArg[2], D3DTA_DIFFUSE)) ||
-                                (IsArg(s0.colorArg[1], D3DTA_DIFFUSE) && IsArg(s0.colorArg[2], D3DTA_TEXTURE)));
-        const bool alphaMod = s0.alphaOp == D3DTOP_MODULATE &&
-                              ((IsArg(s0.alphaArg[1], D3DTA_TEXTURE) && IsArg(s0.alphaArg[2], D3DTA_DIFFUSE)) ||
-                               (IsArg(s0.alphaArg[1], D3DTA_DIFFUSE) && IsArg(s0.alphaArg[2], D3DTA_TEXTURE)));
+        const bool colourTex =
+            s0.colorOp == D3DTOP_SELECTARG1 && IsArg(s0.colorArg[1], D3DTA_TEXTURE);
+        const bool alphaTex =
+            s0.alphaOp == D3DTOP_SELECTARG1 && IsArg(s0.alphaArg[1], D3DTA_TEXTURE);
+        const bool colourMod =
+            s0.colorOp == D3DTOP_MODULATE &&
+            ((IsArg(s0.colorArg[1], D3DTA_TEXTURE) && IsArg(s0.colorArg[2], D3DTA_DIFFUSE)) ||
+             (IsArg(s0.colorArg[1], D3DTA_DIFFUSE) && IsArg(s0.colorArg[2], D3DTA_TEXTURE)));
+        const bool alphaMod =
+            s0.alphaOp == D3DTOP_MODULATE &&
+            ((IsArg(s0.alphaArg[1], D3DTA_TEXTURE) && IsArg(s0.alphaArg[2], D3DTA_DIFFUSE)) ||
+             (IsArg(s0.alphaArg[1], D3DTA_DIFFUSE) && IsArg(s0.alphaArg[2], D3DTA_TEXTURE)));
         if (colourTex && alphaTex && pipe.sampled[0])
             kind = kCombineTexture;
         else if (colourMod && alphaMod && pipe.sampled[0] && pipe.needDiffuse)
@@ -1378,6 +1641,49 @@ void QP_KERNEL_CHOOSER(PixelPipe& pipe)
     default:
         pipe.combineFn = CombineKernel<kCombineGeneric>;
         break;
+    }
+
+    // The fused path, when the states allow it.
+    pipe.fastFn = nullptr;
+    const bool fastTarget =
+        pipe.targetKind == kTargetA8R8G8B8 || pipe.targetKind == kTargetX8R8G8B8;
+    const bool fastBlend =
+        !pipe.blend || (pipe.srcBlend == D3DBLEND_SRCALPHA &&
+                        pipe.dstBlend == D3DBLEND_INVSRCALPHA && pipe.blendOp == D3DBLENDOP_ADD);
+    const bool fastDepth =
+        pipe.depthKind == kDepthNone || pipe.depthKind == kDepth16 || pipe.depthKind == kDepth24;
+    const bool fastPixel = !pipe.stencil && !pipe.alphaTest && pipe.fogKind == kFogNone &&
+                           !pipe.specularAdd && pipe.writeMask == 0xFFFFFFFFu;
+    int fastTex = -1;
+    if (kind == kCombineDiffuse)
+        fastTex = kFastDiffuse;
+    else if (kind == kCombineTexture || kind == kCombineModulate)
+    {
+        const Sampler& smp = pipe.sampler[0];
+        const bool     direct = smp.format == D3DFMT_A8R8G8B8 || smp.format == D3DFMT_X8R8G8B8;
+        if (direct && !smp.needLod && !smp.projected && smp.fastMode == D3DTADDRESS_WRAP &&
+            smp.level[smp.firstLevel].pow2 && smp.level[smp.firstLevel].width <= 32768 &&
+            smp.level[smp.firstLevel].height <= 32768)
+        {
+            const bool lin = smp.magFilter == D3DTEXF_LINEAR;
+            fastTex = kind == kCombineTexture ? (lin ? kFastLinearTexture : kFastPointTexture)
+                                              : (lin ? kFastLinearModulate : kFastPointModulate);
+        }
+    }
+    if (fastTarget && fastBlend && fastDepth && fastPixel && fastTex >= 0)
+    {
+        switch (pipe.depthKind)
+        {
+        case kDepth16:
+            pipe.fastFn = FastFor<kDepth16>(fastTex);
+            break;
+        case kDepth24:
+            pipe.fastFn = FastFor<kDepth24>(fastTex);
+            break;
+        default:
+            pipe.fastFn = FastFor<kDepthNone>(fastTex);
+            break;
+        }
     }
 
     int blend = kBlendOff;

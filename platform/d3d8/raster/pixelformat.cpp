@@ -30,7 +30,10 @@ inline void Store16(BYTE* p, uint32_t v)
     const uint16_t s = static_cast<uint16_t>(v);
     std::memcpy(p, &s, 2);
 }
-inline void Store32(BYTE* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store32(BYTE* p, uint32_t v)
+{
+    std::memcpy(p, &v, 4);
+}
 
 // Byte value of an n-bit field, rounded (w5[v] = round(v * 255 / 31), ...).
 struct WidenTables
@@ -76,14 +79,14 @@ uint32_t DxtColour(const BYTE* block, int i, bool allowThree)
     if (code == 1)
         return Decode565(c1);
     const uint32_t e0 = Decode565(c0), e1 = Decode565(c1);
-    uint32_t out = 0xFF000000;
-    const bool four = !allowThree || c0 > c1;
+    uint32_t       out = 0xFF000000;
+    const bool     four = !allowThree || c0 > c1;
     if (!four && code == 3)
         return 0; // transparent black
     for (int shift = 0; shift < 24; shift += 8)
     {
         const uint32_t a = (e0 >> shift) & 255, b = (e1 >> shift) & 255;
-        uint32_t m;
+        uint32_t       m;
         if (four)
             m = code == 2 ? (2 * a + b + 1) / 3 : (a + 2 * b + 1) / 3;
         else
@@ -97,7 +100,7 @@ uint32_t DxtColour(const BYTE* block, int i, bool allowThree)
 uint32_t DxtAlpha5(const BYTE* block, int i)
 {
     const uint32_t a0 = block[0], a1 = block[1];
-    uint64_t bitsAll = 0;
+    uint64_t       bitsAll = 0;
     for (int k = 0; k < 6; ++k)
         bitsAll |= uint64_t(block[2 + k]) << (8 * k);
     const uint32_t code = static_cast<uint32_t>(bitsAll >> (3 * i)) & 7;
@@ -116,13 +119,13 @@ uint32_t DxtAlpha5(const BYTE* block, int i)
 
 uint32_t FetchBlockTexel(D3DFORMAT format, const BYTE* bits, UINT pitch, int x, int y)
 {
-    const int  i = (y & 3) * 4 + (x & 3);
-    const bool dxt1 = format == D3DFMT_DXT1;
+    const int   i = (y & 3) * 4 + (x & 3);
+    const bool  dxt1 = format == D3DFMT_DXT1;
     const BYTE* block = bits + size_t(y >> 2) * pitch + size_t(x >> 2) * (dxt1 ? 8 : 16);
     if (dxt1)
         return DxtColour(block, i, true);
     const uint32_t rgb = DxtColour(block + 8, i, false) & 0x00FFFFFF;
-    uint32_t a;
+    uint32_t       a;
     if (format == D3DFMT_DXT2 || format == D3DFMT_DXT3)
         a = kWiden.w4[(Load32(block + (i >> 3) * 4) >> (4 * (i & 7))) & 15];
     else
@@ -285,7 +288,10 @@ void EncodeRow(D3DFORMAT format, BYTE* dst, UINT x0, UINT n, const uint32_t* in)
     }
 }
 
-bool Usable(const d3d::SurfaceMemory& s) { return s.bits && s.width && s.height; }
+bool Usable(const d3d::SurfaceMemory& s)
+{
+    return s.bits && s.width && s.height;
+}
 
 } // namespace
 
@@ -351,8 +357,8 @@ void WritePixel(const d3d::SurfaceMemory& surface, UINT x, UINT y, D3DCOLOR argb
     EncodeOne(surface.format, surface.bits + size_t(y) * surface.pitch + size_t(x) * bpp, argb);
 }
 
-void ConvertRect(const d3d::SurfaceMemory& src, const RECT& srcRect,
-                 const d3d::SurfaceMemory& dst, POINT dstOrigin)
+void ConvertRect(const d3d::SurfaceMemory& src, const RECT& srcRect, const d3d::SurfaceMemory& dst,
+                 POINT dstOrigin)
 {
     if (!Usable(src) || !Usable(dst))
         return;
@@ -398,10 +404,10 @@ void ConvertRect(const d3d::SurfaceMemory& src, const RECT& srcRect,
         const UINT bpp = FormatBytesPerPixel(src.format);
         if (!block && bpp == 0)
             return;
-        const UINT blockBytes = src.format == D3DFMT_DXT1 ? 8 : 16;
-        const UINT unit = block ? 4 : 1;
-        const UINT rowBytes = block ? (w + 3) / 4 * blockBytes : w * bpp;
-        const UINT rows = block ? (h + 3) / 4 : h;
+        const UINT   blockBytes = src.format == D3DFMT_DXT1 ? 8 : 16;
+        const UINT   unit = block ? 4 : 1;
+        const UINT   rowBytes = block ? (w + 3) / 4 * blockBytes : w * bpp;
+        const UINT   rows = block ? (h + 3) / 4 : h;
         const size_t sxOff = block ? size_t(x0 / 4) * blockBytes : size_t(x0) * bpp;
         const size_t dxOff = block ? size_t(dx / 4) * blockBytes : size_t(dx) * bpp;
         for (UINT r = 0; r < rows; ++r)
@@ -426,8 +432,8 @@ void ConvertRect(const d3d::SurfaceMemory& src, const RECT& srcRect,
             if (IsBlockFormat(src.format))
             {
                 for (UINT i = 0; i < n; ++i)
-                    buffer[i] = FetchBlockTexel(src.format, src.bits, src.pitch,
-                                                int(x0 + c + i), int(y0 + r));
+                    buffer[i] = FetchBlockTexel(src.format, src.bits, src.pitch, int(x0 + c + i),
+                                                int(y0 + r));
             }
             else
                 DecodeRow(src.format, srow, UINT(x0) + c, n, buffer);

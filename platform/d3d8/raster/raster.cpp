@@ -24,9 +24,15 @@ inline int64_t FloorDiv(int64_t n, int64_t d) // d > 0
         --q;
     return q;
 }
-inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+inline int64_t CeilDiv(int64_t n, int64_t d)
+{
+    return -FloorDiv(-n, d);
+}
 
-inline int64_t Snap(float v) { return int64_t(std::floor(double(v) * kSub + 0.5)); }
+inline int64_t Snap(float v)
+{
+    return int64_t(std::floor(double(v) * kSub + 0.5));
+}
 
 inline uint32_t PackByte(float v)
 {
@@ -53,11 +59,10 @@ uint32_t PackSlots(const float* a) // r g b a in slots a[0..3] -> ARGB
 } // namespace
 
 void RasterTriangle(const PixelPipe& pipe, const ScreenVertex& va, const ScreenVertex& vb,
-                    const ScreenVertex& vc, int attrCount, const int* attrSlots, bool,
-                    Segment& seg)
+                    const ScreenVertex& vc, int attrCount, const int* attrSlots, bool, Segment& seg)
 {
     const ScreenVertex* v[3] = {&va, &vb, &vc};
-    int64_t X[3], Y[3];
+    int64_t             X[3], Y[3];
     for (int k = 0; k < 3; ++k)
     {
         X[k] = Snap(v[k]->x);
@@ -77,7 +82,7 @@ void RasterTriangle(const PixelPipe& pipe, const ScreenVertex& va, const ScreenV
     // Rows whose centres the triangle can reach, inside the scissor.
     const int64_t ymin = std::min(Y[0], std::min(Y[1], Y[2]));
     const int64_t ymax = std::max(Y[0], std::max(Y[1], Y[2]));
-    int64_t row0 = CeilDiv(ymin, 256), row1 = FloorDiv(ymax, 256);
+    int64_t       row0 = CeilDiv(ymin, 256), row1 = FloorDiv(ymax, 256);
     row0 = row0 < pipe.clipY0 ? pipe.clipY0 : row0;
     row1 = row1 > pipe.clipY1 - 1 ? pipe.clipY1 - 1 : row1;
     const int64_t xmin = std::min(X[0], std::min(X[1], X[2]));
@@ -91,7 +96,7 @@ void RasterTriangle(const PixelPipe& pipe, const ScreenVertex& va, const ScreenV
     const double e1x = (X[1] - X[0]) / kSub, e1y = (Y[1] - Y[0]) / kSub;
     const double e2x = (X[2] - X[0]) / kSub, e2y = (Y[2] - Y[0]) / kSub;
     const double det = e1x * e2y - e2x * e1y;
-    auto plane = [&](double f0, double f1, double f2)
+    auto         plane = [&](double f0, double f1, double f2)
     {
         Plane p;
         p.dx = ((f1 - f0) * e2y - (f2 - f0) * e1y) / det;
@@ -160,15 +165,15 @@ void RasterLine(const PixelPipe& pipe, const ScreenVertex& a, const ScreenVertex
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     if (dx == 0 && dy == 0)
         return;
-    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
-    const double len = xMajor ? dx : dy;          // along the major axis
+    const bool   xMajor = std::fabs(dx) >= std::fabs(dy);
+    const double len = xMajor ? dx : dy; // along the major axis
     const double start = xMajor ? a.x : a.y;
 
     // Planes that vary along the major axis only.
     TriSetup tri;
-    auto plane = [&](double f0, double f1)
+    auto     plane = [&](double f0, double f1)
     {
-        Plane p;
+        Plane        p;
         const double d = (f1 - f0) / len;
         p.dx = xMajor ? d : 0.0;
         p.dy = xMajor ? 0.0 : d;
@@ -199,8 +204,8 @@ void RasterLine(const PixelPipe& pipe, const ScreenVertex& a, const ScreenVertex
     const int64_t stop = lastPixel ? last + step : last;
     const double  slope = (xMajor ? dy : dx) / len;
     const double  minor0 = xMajor ? a.y : a.x;
-    int64_t runY = 0, runX0 = 0, runX1 = -1; // pending horizontal run of an x-major line
-    auto flush = [&]()
+    int64_t       runY = 0, runX0 = 0, runX1 = -1; // pending horizontal run of an x-major line
+    auto          flush = [&]()
     {
         if (runX1 >= runX0)
             ShadeSpan(pipe, tri, seg, int(runY), int(runX0), int(runX1 + 1));

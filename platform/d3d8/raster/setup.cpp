@@ -119,8 +119,11 @@ void Transform4(const float in[4], const M4& m, float out[4])
         out[j] = in[0] * m.m[0][j] + in[1] * m.m[1][j] + in[2] * m.m[2][j] + in[3] * m.m[3][j];
 }
 
-inline float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline void  Normalize3(float* v)
+inline float Dot3(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline void Normalize3(float* v)
 {
     const float l = std::sqrt(Dot3(v, v));
     if (l > 0.f)
@@ -130,7 +133,10 @@ inline void  Normalize3(float* v)
         v[2] /= l;
     }
 }
-inline float Clamp01(float v) { return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f; }
+inline float Clamp01(float v)
+{
+    return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
+}
 
 void ColourOf(DWORD c, float out[4])
 {
@@ -151,9 +157,9 @@ struct ViewLight
 struct StageCoords
 {
     bool  used;
-    int   set;       // coordinate set of the vertex
-    DWORD gen;       // D3DTSS_TCI_* generation
-    int   count;     // texture transform output count (0: no transform)
+    int   set;   // coordinate set of the vertex
+    DWORD gen;   // D3DTSS_TCI_* generation
+    int   count; // texture transform output count (0: no transform)
     bool  projected;
     M4    m;
 };
@@ -161,23 +167,23 @@ struct StageCoords
 // Everything the vertex stage needs, decoded once per draw.
 struct VertexStage
 {
-    Fvf  fvf;
-    bool lighting, specular, localViewer, normalize, colorVertex;
-    int  diffuseSrc, specularSrc, ambientSrc, emissiveSrc;
-    float               ambient[3];
-    D3DMATERIAL8        material;
+    Fvf                    fvf;
+    bool                   lighting, specular, localViewer, normalize, colorVertex;
+    int                    diffuseSrc, specularSrc, ambientSrc, emissiveSrc;
+    float                  ambient[3];
+    D3DMATERIAL8           material;
     std::vector<ViewLight> lights;
-    M4    wv, wvp;
-    float normalM[3][3];
-    bool  vertexFog;
-    int   fogMode;
-    float fogStart, fogEnd, fogDensity;
-    bool  rangeFog;
-    StageCoords tc[kStages];
-    bool  points, pointScale;
-    float pointSize, pointMin, pointMax, scaleA, scaleB, scaleC;
-    float vpX, vpY, vpW, vpH, minZ, maxZ;
-    ClipSpace clip;
+    M4                     wv, wvp;
+    float                  normalM[3][3];
+    bool                   vertexFog;
+    int                    fogMode;
+    float                  fogStart, fogEnd, fogDensity;
+    bool                   rangeFog;
+    StageCoords            tc[kStages];
+    bool                   points, pointScale;
+    float                  pointSize, pointMin, pointMax, scaleA, scaleB, scaleC;
+    float                  vpX, vpY, vpW, vpH, minZ, maxZ;
+    ClipSpace              clip;
 };
 
 void NormalMatrix(const M4& wv, float out[3][3])
@@ -242,7 +248,7 @@ void SetUp(const DrawState& st, const PixelPipe& pipe, bool points, VertexStage&
             }
             const float p[4] = {l.Position.x, l.Position.y, l.Position.z, 1.f};
             const float q[4] = {l.Direction.x, l.Direction.y, l.Direction.z, 0.f};
-            float pv[4], dv[4];
+            float       pv[4], dv[4];
             Transform4(p, view, pv);
             Transform4(q, view, dv);
             std::memcpy(v.pos, pv, sizeof v.pos);
@@ -449,7 +455,7 @@ float FogFactor(int mode, float d, float start, float end, float density)
 
 void ProcessVertex(const VertexStage& vs, const BYTE* p, Vertex& out)
 {
-    const Fvf& f = vs.fvf;
+    const Fvf&  f = vs.fvf;
     const float x = ReadF(p), y = ReadF(p + 4), z = ReadF(p + 8);
     float       Pv[3] = {0, 0, 0}, Nv[3] = {0, 0, 0};
     if (f.rhw)
@@ -491,7 +497,8 @@ void ProcessVertex(const VertexStage& vs, const BYTE* p, Vertex& out)
         }
         if (f.normal >= 0)
         {
-            const float n[3] = {ReadF(p + f.normal), ReadF(p + f.normal + 4), ReadF(p + f.normal + 8)};
+            const float n[3] = {ReadF(p + f.normal), ReadF(p + f.normal + 4),
+                                ReadF(p + f.normal + 8)};
             for (int j = 0; j < 3; ++j)
                 Nv[j] = n[0] * vs.normalM[0][j] + n[1] * vs.normalM[1][j] + n[2] * vs.normalM[2][j];
             if (vs.normalize)
@@ -569,7 +576,7 @@ void ProcessVertex(const VertexStage& vs, const BYTE* p, Vertex& out)
         default:
             if (c.set < f.texCount)
             {
-                const int dim = f.texDim[c.set];
+                const int   dim = f.texDim[c.set];
                 const BYTE* t = p + f.tex[c.set];
                 in[2] = 0.f;
                 for (int k = 0; k < dim; ++k)
@@ -617,9 +624,9 @@ void ProcessVertex(const VertexStage& vs, const BYTE* p, Vertex& out)
 struct VertexCache
 {
     static constexpr int kSize = 256;
-    uint32_t key[kSize];
-    bool     valid[kSize];
-    Vertex   v[kSize];
+    uint32_t             key[kSize];
+    bool                 valid[kSize];
+    Vertex               v[kSize];
 };
 
 struct Context
@@ -641,7 +648,7 @@ struct Context
 bool VertexIndex(const Context& c, UINT i, uint32_t& out)
 {
     const DrawCall& call = *c.call;
-    int64_t v;
+    int64_t         v;
     if (call.indexSize)
     {
         const uint64_t k = uint64_t(call.startIndex) + i;
@@ -672,7 +679,7 @@ bool VertexIndex(const Context& c, UINT i, uint32_t& out)
 
 const Vertex* Fetch(Context& c, uint32_t v)
 {
-    const int slot = int(v & (VertexCache::kSize - 1));
+    const int    slot = int(v & (VertexCache::kSize - 1));
     VertexCache& cache = *c.cache;
     if (!cache.valid[slot] || cache.key[slot] != v)
     {
@@ -719,9 +726,9 @@ void DrawPointAt(Context& c, const ScreenVertex& centre, float size)
 {
     if (!(size > 0.f))
         return;
-    const float h = size * 0.5f;
-    Vertex       corner[4];
-    ScreenVertex sv[4];
+    const float        h = size * 0.5f;
+    Vertex             corner[4];
+    ScreenVertex       sv[4];
     static const float kU[4] = {0.f, 1.f, 1.f, 0.f}, kV[4] = {0.f, 0.f, 1.f, 1.f};
     for (int k = 0; k < 4; ++k)
     {
@@ -801,7 +808,8 @@ void DrawPolygon(Context& c, const ScreenVertex* sv, int n)
         RasterTriangle(c.pipe, sv[0], sv[i], sv[i + 1], c.attrCount, c.attrSlots, false, *c.seg);
 }
 
-void DrawTriangle(Context& c, const Vertex* v0, const Vertex* v1, const Vertex* v2, const Vertex* provoking)
+void DrawTriangle(Context& c, const Vertex* v0, const Vertex* v1, const Vertex* v2,
+                  const Vertex* provoking)
 {
     const uint32_t any = v0->outcode | v1->outcode | v2->outcode;
     if (any & kClipInvalid)
@@ -816,7 +824,8 @@ void DrawTriangle(Context& c, const Vertex* v0, const Vertex* v1, const Vertex* 
         for (int k = 0; k < 3; ++k)
         {
             local[k] = *src[k];
-            std::memcpy(local[k].attr + kAttrDiffuse, provoking->attr + kAttrDiffuse, 7 * sizeof(float));
+            std::memcpy(local[k].attr + kAttrDiffuse, provoking->attr + kAttrDiffuse,
+                        7 * sizeof(float));
         }
         v0 = &local[0];
         v1 = &local[1];
@@ -824,13 +833,14 @@ void DrawTriangle(Context& c, const Vertex* v0, const Vertex* v1, const Vertex* 
     }
     if (any == 0)
     {
-        const ScreenVertex sv[3] = {ToScreen(c, *v0, false), ToScreen(c, *v1, false), ToScreen(c, *v2, false)};
+        const ScreenVertex sv[3] = {ToScreen(c, *v0, false), ToScreen(c, *v1, false),
+                                    ToScreen(c, *v2, false)};
         DrawPolygon(c, sv, 3);
         return;
     }
-    Vertex             poly[kMaxClipVerts];
+    Vertex              poly[kMaxClipVerts];
     const Vertex* const in[3] = {v0, v1, v2};
-    const int n = ClipPolygon(in, any, c.attrCount, c.attrSlots, c.vs.clip, poly);
+    const int           n = ClipPolygon(in, any, c.attrCount, c.attrSlots, c.vs.clip, poly);
     if (n < 3)
         return;
     ScreenVertex sv[kMaxClipVerts];
@@ -851,7 +861,7 @@ void Draw(const DrawState& state, const DrawCall& call)
     Context c;
     if (!DecodeFvf(state.fvf, c.vs.fvf) || call.stride < UINT(c.vs.fvf.size))
         return;
-    const bool points = call.primitive == D3DPT_POINTLIST;
+    const bool   points = call.primitive == D3DPT_POINTLIST;
     const DWORD* rs = state.renderStates;
     c.sprite = points && rs[D3DRS_POINTSPRITEENABLE];
     if (!BuildPixelPipe(state, c.pipe, c.sprite))
