@@ -341,8 +341,6 @@ HRESULT Device::BuildPresentation(const D3DPRESENT_PARAMETERS& p)
     m_lightsDirty = true;
     m_clipStatus = D3DCLIPSTATUS8{0, 0xFFFFFFFF};
     m_currentPalette = 0xFFFF;
-    std::memset(m_vsConstants, 0, sizeof m_vsConstants);
-    std::memset(m_psConstants, 0, sizeof m_psConstants);
     m_inScene = false;
     return D3D_OK;
 }
@@ -592,6 +590,28 @@ bool RuleRefuses(const AdapterSet& set, UINT adapter, D3DDEVTYPE type, DWORD usa
     return CheckDeviceFormatRule(set, adapter, type, set.current[adapter].Format, usage, rtype,
                                  format) != D3D_OK;
 }
+
+bool IsPowerOfTwo(UINT n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+// The sizes the caps allow for a texture: no side beyond the maximum, powers of two where the
+// device needs them (unless it takes other sizes under conditions, which the game then keeps),
+// square where it needs that. Zero sizes are the factory's to refuse.
+bool TextureSizeAllowed(const D3DCAPS8& caps, UINT width, UINT height)
+{
+    if ((caps.MaxTextureWidth && width > caps.MaxTextureWidth) ||
+        (caps.MaxTextureHeight && height > caps.MaxTextureHeight))
+        return false;
+    if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) &&
+        !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) &&
+        !(IsPowerOfTwo(width) && IsPowerOfTwo(height)))
+        return false;
+    if ((caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) && width != height)
+        return false;
+    return true;
+}
 } // namespace
 
 HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
@@ -601,10 +621,11 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
     HRESULT                  hr = Injected(method);
     if (hr && ppTexture)
         *ppTexture = nullptr;
-    if (!hr &&
-        RuleRefuses(*m_adapters, m_adapter, m_type,
-                    Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC),
-                    D3DRTYPE_TEXTURE, Format))
+    if (!hr && (!TextureSizeAllowed(m_caps, Width, Height) ||
+                RuleRefuses(*m_adapters, m_adapter, m_type,
+                            Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL |
+                                     D3DUSAGE_DYNAMIC),
+                            D3DRTYPE_TEXTURE, Format)))
     {
         hr = D3DERR_INVALIDCALL;
         if (ppTexture)

@@ -116,6 +116,8 @@ struct StateValues
     StreamBinding              streams[kMaxStreams]{};
     IDirect3DIndexBuffer8*     indices = nullptr;
     UINT                       baseVertexIndex = 0;
+    float                      vsConstants[kVertexShaderConstants][4]{};
+    float                      psConstants[kPixelShaderConstants][4]{};
 };
 
 // Which states a state block holds.
@@ -127,6 +129,8 @@ struct StateMask
     std::bitset<kTransformCount>   transforms;
     std::bitset<kMaxClipPlanes>    clipPlanes;
     std::bitset<kMaxStreams>       streams;
+    std::bitset<kVertexShaderConstants> vsConstants; // constant registers
+    std::bitset<kPixelShaderConstants>  psConstants;
     bool                           viewport = false;
     bool                           material = false;
     bool                           vertexShader = false;
@@ -435,8 +439,6 @@ private:
     D3DCLIPSTATUS8                            m_clipStatus{};
     std::map<UINT, std::vector<PALETTEENTRY>> m_palettes;
     UINT                                      m_currentPalette = 0xFFFF;
-    float                                     m_vsConstants[kVertexShaderConstants][4]{};
-    float                                     m_psConstants[kPixelShaderConstants][4]{};
     struct VertexShader
     {
         std::vector<DWORD> declaration;

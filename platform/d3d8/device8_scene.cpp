@@ -79,8 +79,9 @@ HRESULT Device::Clear(DWORD Count, CONST D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         if (!haveDepth)
             depth = SurfaceMemory{};
     }
-    // A lost device accepts the call and draws nothing, as Direct3D 8 does.
-    if (!hr && !IsLost())
+    // A lost device accepts the call and draws nothing, as Direct3D 8 does. A rectangle list
+    // with no rectangles in it clears nothing: only a null list means the whole viewport.
+    if (!hr && !IsLost() && !(pRects && Count == 0))
         raster::Clear(target, depth, m_state.viewport, pRects ? Count : 0, pRects, Flags, Color, Z,
                       Stencil);
     return Answer(method, hr, "%lu, %p, 0x%lx, 0x%08lx, %g, %lu", static_cast<unsigned long>(Count),
@@ -216,8 +217,10 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* pDestSurface)
     SurfaceMemory            dest{};
     if (!hr)
     {
-        // The copy needs an A8R8G8B8 surface as big as the display.
-        if (!OurSurface(pDestSurface, this, info) || info.format != D3DFMT_A8R8G8B8 ||
+        // The copy needs an A8R8G8B8 surface in system memory (an image surface) as big as
+        // the display.
+        if (!OurSurface(pDestSurface, this, info) || info.pool != D3DPOOL_SYSTEMMEM ||
+            info.format != D3DFMT_A8R8G8B8 ||
             info.width != m_frontWidth || info.height != m_frontHeight || info.locked ||
             !GetSurfaceMemory(pDestSurface, dest))
             hr = D3DERR_INVALIDCALL;

@@ -32,7 +32,9 @@ struct RenderStateInfo
 const RenderStateInfo kRenderStates[] = {
     {D3DRS_ZENABLE, "D3DRS_ZENABLE", D3DZB_TRUE, P},
     {D3DRS_FILLMODE, "D3DRS_FILLMODE", D3DFILL_SOLID, P},
-    {D3DRS_SHADEMODE, "D3DRS_SHADEMODE", D3DSHADE_GOURAUD, P},
+    // Shading is both: it picks how vertex colours are interpolated as well as which pixels get
+    // which colour, so both predefined blocks carry it.
+    {D3DRS_SHADEMODE, "D3DRS_SHADEMODE", D3DSHADE_GOURAUD, P | V},
     {D3DRS_LINEPATTERN, "D3DRS_LINEPATTERN", 0, P},
     {D3DRS_ZWRITEENABLE, "D3DRS_ZWRITEENABLE", TRUE, P},
     {D3DRS_ALPHATESTENABLE, "D3DRS_ALPHATESTENABLE", FALSE, P},
@@ -88,6 +90,8 @@ const RenderStateInfo kRenderStates[] = {
     {D3DRS_CLIPPLANEENABLE, "D3DRS_CLIPPLANEENABLE", 0, V},
     {D3DRS_SOFTWAREVERTEXPROCESSING, "D3DRS_SOFTWAREVERTEXPROCESSING", FALSE, V},
     {D3DRS_POINTSIZE, "D3DRS_POINTSIZE", kOne, V},
+    // 1.0f, as Direct3D 8 documents it: smaller points would drop out between pixel centres,
+    // so a game that wants them (particles scaled by distance) lowers the minimum itself.
     {D3DRS_POINTSIZE_MIN, "D3DRS_POINTSIZE_MIN", kOne, V},
     {D3DRS_POINTSPRITEENABLE, "D3DRS_POINTSPRITEENABLE", FALSE, V},
     {D3DRS_POINTSCALEENABLE, "D3DRS_POINTSCALEENABLE", FALSE, V},
@@ -336,6 +340,8 @@ void SetDefaultStates(StateValues& v, bool autoDepth, UINT width, UINT height)
     v.baseVertexIndex = 0;
     for (IDirect3DBaseTexture8*& t : v.textures)
         t = nullptr;
+    std::memset(v.vsConstants, 0, sizeof v.vsConstants);
+    std::memset(v.psConstants, 0, sizeof v.psConstants);
 }
 
 void FillPredefinedMask(D3DSTATEBLOCKTYPE type, StateMask& mask)
@@ -353,9 +359,13 @@ void FillPredefinedMask(D3DSTATEBLOCKTYPE type, StateMask& mask)
     {
         mask.allLights = true;
         mask.vertexShader = true;
+        mask.vsConstants.set();
     }
     if (all || group == P)
+    {
         mask.pixelShader = true;
+        mask.psConstants.set();
+    }
     if (all)
     {
         mask.textures.set();
@@ -1145,8 +1155,14 @@ HRESULT Device::SetVertexShaderConstant(DWORD Register, CONST void* pConstantDat
     HRESULT                  hr = Injected(method);
     if (!hr && (!pConstantData || uint64_t(Register) + ConstantCount > kVertexShaderConstants))
         hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        std::memcpy(m_vsConstants[Register], pConstantData, size_t(ConstantCount) * 16);
+    if (!hr && ConstantCount) // no register is touched by an empty call
+    {
+        StateValues& target = m_recording ? m_recording->values : m_state;
+        std::memcpy(target.vsConstants[Register], pConstantData, size_t(ConstantCount) * 16);
+        if (m_recording)
+            for (DWORD i = 0; i < ConstantCount; ++i)
+                m_recording->mask.vsConstants.set(Register + i);
+    }
     return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
                   static_cast<unsigned long>(ConstantCount));
 }
@@ -1158,8 +1174,8 @@ HRESULT Device::GetVertexShaderConstant(DWORD Register, void* pConstantData, DWO
     if (!hr &&
         (IsPure() || !pConstantData || uint64_t(Register) + ConstantCount > kVertexShaderConstants))
         hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        std::memcpy(pConstantData, m_vsConstants[Register], size_t(ConstantCount) * 16);
+    if (!hr && ConstantCount)
+        std::memcpy(pConstantData, m_state.vsConstants[Register], size_t(ConstantCount) * 16);
     return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
                   static_cast<unsigned long>(ConstantCount));
 }
@@ -1254,8 +1270,14 @@ HRESULT Device::SetPixelShaderConstant(DWORD Register, CONST void* pConstantData
     HRESULT                  hr = Injected(method);
     if (!hr && (!pConstantData || uint64_t(Register) + ConstantCount > kPixelShaderConstants))
         hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        std::memcpy(m_psConstants[Register], pConstantData, size_t(ConstantCount) * 16);
+    if (!hr && ConstantCount) // no register is touched by an empty call
+    {
+        StateValues& target = m_recording ? m_recording->values : m_state;
+        std::memcpy(target.psConstants[Register], pConstantData, size_t(ConstantCount) * 16);
+        if (m_recording)
+            for (DWORD i = 0; i < ConstantCount; ++i)
+                m_recording->mask.psConstants.set(Register + i);
+    }
     return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
                   static_cast<unsigned long>(ConstantCount));
 }
@@ -1267,8 +1289,8 @@ HRESULT Device::GetPixelShaderConstant(DWORD Register, void* pConstantData, DWOR
     if (!hr &&
         (IsPure() || !pConstantData || uint64_t(Register) + ConstantCount > kPixelShaderConstants))
         hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        std::memcpy(pConstantData, m_psConstants[Register], size_t(ConstantCount) * 16);
+    if (!hr && ConstantCount)
+        std::memcpy(pConstantData, m_state.psConstants[Register], size_t(ConstantCount) * 16);
     return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
                   static_cast<unsigned long>(ConstantCount));
 }

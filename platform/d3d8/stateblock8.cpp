@@ -99,6 +99,12 @@ void Device::CaptureValues(const StateMask& mask, StateValues& into) const
             BindStream(into, s, m_state.streams[s].buffer, m_state.streams[s].stride);
     if (mask.indices)
         BindIndices(into, m_state.indices, m_state.baseVertexIndex);
+    for (DWORD i = 0; i < kVertexShaderConstants; ++i)
+        if (mask.vsConstants.test(i))
+            std::memcpy(into.vsConstants[i], m_state.vsConstants[i], sizeof into.vsConstants[i]);
+    for (DWORD i = 0; i < kPixelShaderConstants; ++i)
+        if (mask.psConstants.test(i))
+            std::memcpy(into.psConstants[i], m_state.psConstants[i], sizeof into.psConstants[i]);
 
     if (mask.allLights)
         into.lights = m_state.lights;
@@ -152,6 +158,12 @@ void Device::ApplyValues(const StateMask& mask, const StateValues& from)
             BindStream(m_state, s, from.streams[s].buffer, from.streams[s].stride);
     if (mask.indices)
         BindIndices(m_state, from.indices, from.baseVertexIndex);
+    for (DWORD i = 0; i < kVertexShaderConstants; ++i)
+        if (mask.vsConstants.test(i))
+            std::memcpy(m_state.vsConstants[i], from.vsConstants[i], sizeof from.vsConstants[i]);
+    for (DWORD i = 0; i < kPixelShaderConstants; ++i)
+        if (mask.psConstants.test(i))
+            std::memcpy(m_state.psConstants[i], from.psConstants[i], sizeof from.psConstants[i]);
 
     auto applyLight = [this](DWORD index, const LightSlot& slot, int what)
     {

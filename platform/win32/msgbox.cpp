@@ -68,35 +68,6 @@ ButtonSet ButtonsOf(UINT type)
     }
 }
 
-// Windows ANSI (code page 1252) to UTF-8 for SDL; the engine's German texts carry umlauts.
-std::string AnsiToUtf8(const char* s)
-{
-    static const unsigned short cp1252High[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    for (; s && *s; ++s)
-    {
-        unsigned c = (unsigned char)*s;
-        if (c >= 0x80 && c < 0xA0)
-            c = cp1252High[c - 0x80];
-        if (c < 0x80)
-            out += (char)c;
-        else if (c < 0x800)
-        {
-            out += (char)(0xC0 | (c >> 6));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += (char)(0xE0 | (c >> 12));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 } // namespace
 
 extern "C" {
@@ -123,8 +94,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         buttons[i].buttonid = set.ids[i];
         buttons[i].text = set.texts[i];
     }
-    const std::string text = AnsiToUtf8(lpText);
-    const std::string caption = AnsiToUtf8(lpCaption ? lpCaption : "Fehler");
+    const std::string text = qp::Cp1252ToUtf8(lpText ? lpText : "");
+    const std::string caption = qp::Cp1252ToUtf8(lpCaption ? lpCaption : "Fehler");
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     switch (uType & MB_ICONMASK)
     {

@@ -25,6 +25,13 @@ QPLATAPI bool Headless();
 // Nanoseconds of the platform's clock (the real monotonic clock or the stepped test clock).
 QPLATAPI uint64_t ClockNanoseconds();
 
+// Code page 1252 (Windows ANSI) and Unicode. UnicodeToCp1252 answers -1 for a character the
+// code page lacks; Utf8ToCp1252 writes '?' for those and for broken sequences.
+QPLATAPI unsigned    Cp1252ToUnicode(unsigned char c);
+QPLATAPI int         UnicodeToCp1252(unsigned codepoint);
+QPLATAPI std::string Cp1252ToUtf8(const std::string& s);
+QPLATAPI std::string Utf8ToCp1252(const char* utf8);
+
 // ---- Windows, display and input (window*.cpp, module.cpp) -----------------------------------
 // The windowing part of the library serves other platform areas through these. Everything runs
 // on the game's thread unless a line says otherwise.

@@ -286,8 +286,6 @@ void     NotifyListeners(const InputEvent& e);
 void     FocusListeners(InputEvent::Kind kind, HWND window);
 // GetKeyState follows the messages as they are retrieved.
 void     KeyStateOnRetrieve(const Queued& q);
-std::string Utf8ToCp1252(const char* utf8);
-std::string Cp1252ToUtf8(const std::string& s);
 void        ResetInputLocked();
 
 // ---- window_sdl.cpp -----------------------------------------------------------------------

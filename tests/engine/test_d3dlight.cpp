@@ -164,8 +164,8 @@ TEST_F(LightTest, RefusedSwitchKeepsTheFlagAndReports)
         // Made after the refusal: it reaches the device only if the flag kept its value.
         std::function<bool(qD3DLight&)> retry;
     };
-    auto enable = [](qD3DLight& l) { return l.Light_Enable(2); };
-    auto disable = [](qD3DLight& l) { return l.Light_Disable(2); };
+    auto       enable = [](qD3DLight& l) { return l.Light_Enable(2); };
+    auto       disable = [](qD3DLight& l) { return l.Light_Disable(2); };
     const Case cases[] = {
         {"enable", [](qD3DLight&) { return true; }, enable, "D3DLight:Enable_Light failed\n",
          enable},

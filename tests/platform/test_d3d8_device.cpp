@@ -107,7 +107,7 @@ const StateDefault kRenderStateDefaults[] = {
     {D3DRS_CLIPPLANEENABLE, 0},
     {D3DRS_SOFTWAREVERTEXPROCESSING, FALSE},
     {D3DRS_POINTSIZE, F2DW(1.f)},
-    {D3DRS_POINTSIZE_MIN, F2DW(1.f)},
+    {D3DRS_POINTSIZE_MIN, F2DW(1.f)}, // documented as 1.0f, not 0.0f
     {D3DRS_POINTSPRITEENABLE, FALSE},
     {D3DRS_POINTSCALEENABLE, FALSE},
     {D3DRS_POINTSCALE_A, F2DW(1.f)},
@@ -743,6 +743,52 @@ TEST_F(D3DDevice, ClearValidatesItsFlagsAndRectangles)
     EXPECT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.f, 0));
 }
 
+TEST_F(D3DDevice, ClearRectanglesAreClippedToTheViewport)
+{
+    struct Case
+    {
+        const char* what;
+        DWORD       count;
+        bool        withRects;
+        D3DRECT     rect;
+        RECT        cleared; // the pixels that take the colour; empty for none
+    };
+    // The viewport covers [100, 300) x [100, 200).
+    const Case cases[] = {
+        {"no list: the whole viewport", 0, false, {}, {100, 100, 300, 200}},
+        {"a rectangle inside", 1, true, {120, 110, 130, 115}, {120, 110, 130, 115}},
+        {"a rectangle beyond the target", 1, true, {250, 150, 5000, 5000}, {250, 150, 300, 200}},
+        {"a rectangle outside the viewport", 1, true, {0, 0, 50, 50}, {0, 0, 0, 0}},
+        {"an upside-down rectangle", 1, true, {150, 150, 120, 120}, {0, 0, 0, 0}},
+        {"a list with no rectangles in it", 0, true, {120, 110, 130, 115}, {0, 0, 0, 0}},
+    };
+    IDirect3DDevice8*  dev = Device();
+    const D3DVIEWPORT8 vp{100, 100, 200, 100, 0.f, 1.f};
+    const D3DCOLOR     black = D3DCOLOR_XRGB(0, 0, 0), red = D3DCOLOR_XRGB(255, 0, 0);
+    for (const Case& c : cases)
+    {
+        const D3DVIEWPORT8 full{0, 0, 640, 480, 0.f, 1.f};
+        ASSERT_EQ(D3D_OK, dev->SetViewport(&full));
+        ASSERT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.f, 0));
+        ASSERT_EQ(D3D_OK, dev->SetViewport(&vp));
+        EXPECT_EQ(D3D_OK, dev->Clear(c.count, c.withRects ? &c.rect : nullptr, D3DCLEAR_TARGET,
+                                     red, 1.f, 0))
+            << c.what;
+        UINT                        w = 0, h = 0;
+        const std::vector<D3DCOLOR> pixels = BackBufferPixels(&w, &h);
+        ASSERT_EQ(640u, w);
+        int wrong = 0;
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x)
+            {
+                const bool inside = LONG(x) >= c.cleared.left && LONG(x) < c.cleared.right &&
+                                    LONG(y) >= c.cleared.top && LONG(y) < c.cleared.bottom;
+                wrong += pixels[size_t(y) * w + x] != (inside ? red : black);
+            }
+        EXPECT_EQ(0, wrong) << c.what;
+    }
+}
+
 TEST_F(D3DDevice, PresentCopiesTheBackBufferToTheFrontBuffer)
 {
     IDirect3DDevice8* dev = Device();
@@ -803,6 +849,20 @@ TEST_F(D3DDevice, GetFrontBufferFillsAnImageSurfaceOfTheDisplaySize)
         s->Release();
     }
     EXPECT_EQ(D3DERR_INVALIDCALL, dev->GetFrontBuffer(nullptr));
+
+    // Only an image surface takes the copy: not a render target of the right size and format,
+    // and not one that is locked.
+    IDirect3DSurface8* rt = nullptr;
+    ASSERT_EQ(D3D_OK,
+              dev->CreateRenderTarget(640, 480, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, TRUE, &rt));
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev->GetFrontBuffer(rt)) << "a render target";
+    rt->Release();
+    ASSERT_EQ(D3D_OK, dev->CreateImageSurface(640, 480, D3DFMT_A8R8G8B8, &shot));
+    ASSERT_EQ(D3D_OK, shot->LockRect(&lr, nullptr, 0));
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev->GetFrontBuffer(shot)) << "a locked surface";
+    shot->UnlockRect();
+    EXPECT_EQ(D3D_OK, dev->GetFrontBuffer(shot));
+    shot->Release();
 }
 
 TEST_F(D3DDevice, A16BitBackBufferPresentsItsColours)

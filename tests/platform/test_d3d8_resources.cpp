@@ -353,6 +353,70 @@ TEST_F(D3D8Resources, CreationIsValidatedLikeDirect3D8)
     }
 }
 
+TEST_F(D3D8Resources, TextureSizesFollowTheDevicesCaps)
+{
+    const DWORD POW2 = D3DPTEXTURECAPS_POW2, SQUARE = D3DPTEXTURECAPS_SQUAREONLY;
+    const DWORD COND = D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
+    struct Case
+    {
+        const char* what;
+        DWORD       textureCaps; // the size bits of TextureCaps
+        DWORD       maxWidth, maxHeight;
+        UINT        width, height;
+        D3DPOOL     pool;
+        HRESULT     expected;
+    };
+    const HRESULT OK = D3D_OK, BAD = D3DERR_INVALIDCALL;
+    // clang-format off
+    const Case cases[] = {
+        {"the largest size", 0, 256, 128, 256, 128, D3DPOOL_MANAGED, OK},
+        {"too wide", 0, 256, 128, 257, 128, D3DPOOL_MANAGED, BAD},
+        {"too high", 0, 256, 128, 256, 129, D3DPOOL_MANAGED, BAD},
+        {"the limit holds in system memory too", 0, 256, 128, 512, 16, D3DPOOL_SYSTEMMEM, BAD},
+        {"the default caps' limit", 0, 2048, 2048, 2048, 2048, D3DPOOL_SYSTEMMEM, OK},
+        {"beyond the default caps' limit", 0, 2048, 2048, 4096, 16, D3DPOOL_MANAGED, BAD},
+        {"any size without POW2", 0, 256, 256, 100, 37, D3DPOOL_MANAGED, OK},
+        {"powers of two with POW2", POW2, 256, 256, 256, 1, D3DPOOL_MANAGED, OK},
+        {"not a power of two with POW2", POW2, 256, 256, 100, 64, D3DPOOL_MANAGED, BAD},
+        {"a height that is no power of two", POW2, 256, 256, 64, 48, D3DPOOL_DEFAULT, BAD},
+        {"conditional sizes", POW2 | COND, 256, 256, 100, 37, D3DPOOL_MANAGED, OK},
+        {"square with SQUAREONLY", POW2 | SQUARE, 256, 256, 64, 64, D3DPOOL_MANAGED, OK},
+        {"oblong with SQUAREONLY", POW2 | SQUARE, 256, 256, 64, 32, D3DPOOL_MANAGED, BAD},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        platctl::D3DAdapterDesc a = platctl::D3DVirtualAdapter();
+        for (platctl::D3DDeviceTypeDesc& d : a.devices)
+        {
+            d.caps.TextureCaps = (d.caps.TextureCaps & ~(POW2 | SQUARE | COND)) | c.textureCaps;
+            d.caps.MaxTextureWidth = c.maxWidth;
+            d.caps.MaxTextureHeight = c.maxHeight;
+        }
+        platctl::SetD3DAdapters({a});
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS  p = PresentParams(Config());
+        Com<IDirect3DDevice8> device;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, Window(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                    &p, &device),
+                  D3D_OK);
+        IDirect3DTexture8* tex = reinterpret_cast<IDirect3DTexture8*>(0x1);
+        EXPECT_EQ(device->CreateTexture(c.width, c.height, 1, 0, D3DFMT_A8R8G8B8, c.pool, &tex),
+                  c.expected);
+        if (c.expected == D3D_OK)
+        {
+            ASSERT_NE(tex, nullptr);
+            tex->Release();
+        }
+        else
+            EXPECT_EQ(tex, nullptr);
+        device.Reset();
+        EXPECT_EQ(d3d->Release(), 0u);
+    }
+}
+
 TEST_F(D3D8Resources, HugeResourcesFailInsteadOfExhaustingMemory)
 {
     Com<IDirect3DTexture8> tex;

@@ -238,7 +238,7 @@ struct Membership
 const Membership kRenderStateMembership[] = {
     {D3DRS_ZENABLE, D3DZB_FALSE, true, false},
     {D3DRS_FILLMODE, D3DFILL_WIREFRAME, true, false},
-    {D3DRS_SHADEMODE, D3DSHADE_FLAT, true, false},
+    {D3DRS_SHADEMODE, D3DSHADE_FLAT, true, true},
     {D3DRS_ZWRITEENABLE, FALSE, true, false},
     {D3DRS_ALPHATESTENABLE, TRUE, true, false},
     {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA, true, false},
@@ -395,6 +395,65 @@ TEST_F(StateBlocks, TheAllBlockHoldsTransformsViewportMaterialLightsAndBindings)
     dev->SetStreamSource(0, nullptr, 0);
     tex->Release();
     vb->Release();
+}
+
+TEST_F(StateBlocks, ShaderConstantsAreRecordedAndBelongToTheirBlocks)
+{
+    IDirect3DDevice8* dev = Device();
+    auto vs = [&](DWORD reg)
+    {
+        float c[4] = {-1.f, -1.f, -1.f, -1.f};
+        EXPECT_EQ(D3D_OK, dev->GetVertexShaderConstant(reg, c, 1));
+        return c[0];
+    };
+    auto ps = [&](DWORD reg)
+    {
+        float c[4] = {-1.f, -1.f, -1.f, -1.f};
+        EXPECT_EQ(D3D_OK, dev->GetPixelShaderConstant(reg, c, 1));
+        return c[0];
+    };
+    const float two[8] = {1.f, 0.f, 0.f, 0.f, 2.f, 0.f, 0.f, 0.f};
+    const float three[4] = {3.f, 0.f, 0.f, 0.f};
+
+    // Recorded registers stay in the block until it is applied; others are not touched.
+    dev->BeginStateBlock();
+    ASSERT_EQ(D3D_OK, dev->SetVertexShaderConstant(4, two, 2));
+    ASSERT_EQ(D3D_OK, dev->SetPixelShaderConstant(1, three, 1));
+    DWORD token = 0;
+    ASSERT_EQ(D3D_OK, dev->EndStateBlock(&token));
+    EXPECT_EQ(0.f, vs(4)) << "recording leaves the device alone";
+    EXPECT_EQ(0.f, ps(1));
+    dev->SetVertexShaderConstant(6, three, 1);
+    ASSERT_EQ(D3D_OK, dev->ApplyStateBlock(token));
+    EXPECT_EQ(1.f, vs(4));
+    EXPECT_EQ(2.f, vs(5));
+    EXPECT_EQ(3.f, vs(6)) << "not recorded, not touched";
+    EXPECT_EQ(3.f, ps(1));
+    dev->DeleteStateBlock(token);
+
+    // Vertex shader constants are vertex state, pixel shader constants pixel state.
+    dev->SetVertexShaderConstant(0, two, 1);
+    dev->SetPixelShaderConstant(0, two, 1);
+    DWORD vertex = 0, pixel = 0;
+    ASSERT_EQ(D3D_OK, dev->CreateStateBlock(D3DSBT_VERTEXSTATE, &vertex));
+    ASSERT_EQ(D3D_OK, dev->CreateStateBlock(D3DSBT_PIXELSTATE, &pixel));
+    dev->SetVertexShaderConstant(0, three, 1);
+    dev->SetPixelShaderConstant(0, three, 1);
+    ASSERT_EQ(D3D_OK, dev->ApplyStateBlock(vertex));
+    EXPECT_EQ(1.f, vs(0));
+    EXPECT_EQ(3.f, ps(0));
+    dev->SetVertexShaderConstant(0, three, 1);
+    ASSERT_EQ(D3D_OK, dev->ApplyStateBlock(pixel));
+    EXPECT_EQ(3.f, vs(0));
+    EXPECT_EQ(1.f, ps(0));
+    dev->DeleteStateBlock(vertex);
+    dev->DeleteStateBlock(pixel);
+
+    // A reset clears them with every other state.
+    D3DPRESENT_PARAMETERS p = PresentParams(Config());
+    ASSERT_EQ(D3D_OK, dev->Reset(&p));
+    EXPECT_EQ(0.f, vs(4));
+    EXPECT_EQ(0.f, ps(0));
 }
 
 TEST_F(StateBlocks, RecordedLightsApplyTheirPartsOnly)
