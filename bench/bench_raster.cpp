@@ -27,6 +27,7 @@ enum Scene
     kFlatZ,
     kTexturedZ,
     kTexturedGouraudZ,
+    kTexturedPerspectiveZ,
     kBlended,
     kLitTriangles
 };
@@ -48,6 +49,7 @@ struct Ours
         {
         case kTexturedZ:
         case kTexturedGouraudZ:
+        case kTexturedPerspectiveZ:
         {
             s.ts[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
             s.ts[0][D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
@@ -79,6 +81,15 @@ struct Ours
                                      0xFFFFFFFF, 0xFF8080FF, 0xFF80FF80};
             for (int k = 0; k < 6; ++k)
                 quad[k].colour = corner[k];
+        }
+        if (scene == kTexturedPerspectiveZ)
+        {
+            // The same quad receding to the right (1/w from 1 down to 0.25): the texture
+            // coordinates are divided by w at every pixel, as on any 3D surface that is not
+            // parallel to the screen.
+            for (auto& v : quad)
+                if (v.x > 0)
+                    v.rhw = 0.25f;
         }
         if (scene == kLitTriangles)
         {
@@ -170,7 +181,7 @@ struct Mesa
         glDepthFunc(GL_LEQUAL);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (scene == kTexturedZ || scene == kTexturedGouraudZ)
+        if (scene == kTexturedZ || scene == kTexturedGouraudZ || scene == kTexturedPerspectiveZ)
         {
             std::vector<GLubyte> texels(256 * 256 * 4);
             for (int y = 0; y < 256; ++y)
@@ -259,10 +270,17 @@ struct Mesa
                     glColor4ub(255, 128, 64, 128);
                 else if (scene == kTexturedGouraudZ)
                     glColor4ub(gouraud[k][0], gouraud[k][1], gouraud[k][2], 255);
-                else if (scene == kTexturedZ)
+                else if (scene == kTexturedZ || scene == kTexturedPerspectiveZ)
                     glColor4ub(255, 255, 255, 255);
                 else
                     glColor4ub(0x33, 0x66, 0x99, 255);
+                if (scene == kTexturedPerspectiveZ && v[k][0] > 0)
+                {
+                    // w = 4 at the right edge: clip coordinates scaled by w.
+                    glTexCoord2f(v[k][2], v[k][3]);
+                    glVertex4f(4.f * v[k][0], 4.f * v[k][1], 0.f, 4.f);
+                    continue;
+                }
                 glTexCoord2f(v[k][2], v[k][3]);
                 glVertex3f(v[k][0], v[k][1], 0.f);
             }
@@ -298,11 +316,13 @@ struct Entry
     Scene       scene;
     const char* unit;
 };
-const Entry kEntries[] = {{"flat_z", kFlatZ, "Mpixel/s"},
-                          {"textured_linear_modulate_z", kTexturedZ, "Mpixel/s"},
-                          {"textured_linear_modulate_gouraud_z", kTexturedGouraudZ, "Mpixel/s"},
-                          {"alpha_blended", kBlended, "Mpixel/s"},
-                          {"small_lit_triangles", kLitTriangles, "Mtriangles/s"}};
+const Entry kEntries[] = {
+    {"flat_z", kFlatZ, "Mpixel/s"},
+    {"textured_linear_modulate_z", kTexturedZ, "Mpixel/s"},
+    {"textured_linear_modulate_gouraud_z", kTexturedGouraudZ, "Mpixel/s"},
+    {"textured_linear_modulate_perspective_z", kTexturedPerspectiveZ, "Mpixel/s"},
+    {"alpha_blended", kBlended, "Mpixel/s"},
+    {"small_lit_triangles", kLitTriangles, "Mtriangles/s"}};
 
 // Keeps each run's rate so the ratios can be printed after the console table.
 class RatioReporter : public benchmark::ConsoleReporter

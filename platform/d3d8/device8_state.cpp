@@ -32,8 +32,7 @@ struct RenderStateInfo
 const RenderStateInfo kRenderStates[] = {
     {D3DRS_ZENABLE, "D3DRS_ZENABLE", D3DZB_TRUE, P},
     {D3DRS_FILLMODE, "D3DRS_FILLMODE", D3DFILL_SOLID, P},
-    // Shading is both: it picks how vertex colours are interpolated as well as which pixels get
-    // which colour, so both predefined blocks carry it.
+    // Shading is on both lists: it decides how vertex colours are carried across the pixels.
     {D3DRS_SHADEMODE, "D3DRS_SHADEMODE", D3DSHADE_GOURAUD, P | V},
     {D3DRS_LINEPATTERN, "D3DRS_LINEPATTERN", 0, P},
     {D3DRS_ZWRITEENABLE, "D3DRS_ZWRITEENABLE", TRUE, P},

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <qpresources.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -290,6 +295,138 @@ TEST_F(DialogTest, TheTemplateIsThePopupWithAFramedListAndAnOkButton)
     EXPECT_GT(list.top, frame.top);
     EXPECT_GE(ok.top, list.bottom);
     EXPECT_LT(ok.bottom, frame.bottom);
+}
+
+// A dialog template in the binary form the resource compiler writes (all numbers little-endian,
+// texts as 16-bit characters, each item on a 4-byte boundary).
+class TemplateBytes
+{
+public:
+    void U16(unsigned v)
+    {
+        m_bytes.push_back((unsigned char)(v & 0xFF));
+        m_bytes.push_back((unsigned char)((v >> 8) & 0xFF));
+    }
+    void U32(DWORD v)
+    {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void Text(const char* s)
+    {
+        for (; *s; ++s)
+            U16((unsigned char)*s);
+        U16(0);
+    }
+    void Align()
+    {
+        while (m_bytes.size() % 4)
+            m_bytes.push_back(0);
+    }
+    const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
+struct ItemBytes
+{
+    DWORD       style;
+    int         x, y, cx, cy;
+    int         id;
+    unsigned    classAtom; // 0x80 button, 0x83 list box
+    const char* text;
+};
+
+TEST_F(DialogTest, TheLibraryCarriesTheGermanTemplateByteForByte)
+{
+    TemplateBytes t;
+    t.U32(WS_POPUP | WS_VISIBLE | DS_MODALFRAME | DS_CENTER | DS_SETFONT);
+    t.U32(0); // no extended style
+    t.U16(3); // controls
+    t.U16(0);
+    t.U16(0);
+    t.U16(308);
+    t.U16(158);
+    t.U16(0);   // no menu
+    t.U16(0);   // default class
+    t.Text(""); // no title
+    t.U16(8);
+    t.Text("MS Sans Serif");
+    const ItemBytes items[] = {
+        {WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 7, 294, 144, 1000, 0x80, "Static"},
+        {WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT |
+             LBS_USETABSTOPS | LBS_NOTIFY,
+         13, 19, 282, 106, 1001, 0x83, ""},
+        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 128, 130, 50, 14, IDOK, 0x80, "Ok"},
+    };
+    for (const ItemBytes& i : items)
+    {
+        t.Align();
+        t.U32(i.style);
+        t.U32(0);
+        t.U16((unsigned)i.x);
+        t.U16((unsigned)i.y);
+        t.U16((unsigned)i.cx);
+        t.U16((unsigned)i.cy);
+        t.U16((unsigned)i.id);
+        t.U16(0xFFFF);
+        t.U16(i.classAtom);
+        t.Text(i.text);
+        t.U16(0); // no creation data
+    }
+    const std::vector<unsigned char>& expected = t.Bytes();
+
+    // The table the library module exports, looked up in that very file.
+    char        path[4096];
+    const DWORD n = GetModuleFileNameA((HMODULE)EngineModule(), path, sizeof(path));
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, sizeof(path));
+    void* handle = dlopen(path, RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr) << path;
+    const QP_RESOURCE* table = (const QP_RESOURCE*)dlsym(handle, QP_RESOURCE_TABLE_SYMBOL);
+    dlclose(handle);
+    ASSERT_NE(table, nullptr);
+    const QP_RESOURCE* dialog = nullptr;
+    int                dialogs = 0;
+    for (const QP_RESOURCE* r = table; r->type; ++r)
+    {
+        if (!IS_INTRESOURCE(r->type) || LOWORD((ULONG_PTR)r->type) != LOWORD((ULONG_PTR)RT_DIALOG))
+            continue;
+        ++dialogs;
+        if (!IS_INTRESOURCE(r->name) && strcmp(r->name, "DEVICESELECTDLG") == 0)
+            dialog = r;
+    }
+    EXPECT_EQ(dialogs, 1) << "the library has one dialog";
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->language, 1031); // German (Germany)
+    ASSERT_GE(dialog->size, expected.size());
+    const unsigned char* data = (const unsigned char*)dialog->data;
+    EXPECT_EQ(std::vector<unsigned char>(data, data + expected.size()), expected);
+    // Anything after the last item is alignment only.
+    for (DWORD i = (DWORD)expected.size(); i < dialog->size; ++i)
+        EXPECT_EQ(data[i], 0) << i;
+    EXPECT_LT(dialog->size, expected.size() + 4);
+}
+
+TEST_F(DialogTest, AnAdapterNameIsListedInFullUpToTheFieldsSize)
+{
+    // 511 characters, and a driver's field filled to the end without a terminator.
+    for (const bool terminated : {true, false})
+    {
+        platctl::ResetAll();
+        platctl::D3DAdapterDesc a = SimpleAdapter("", {Mode(640, 480, D3DFMT_R5G6B5)});
+        memset(a.identifier.Description, 'n', sizeof(a.identifier.Description));
+        if (terminated)
+            a.identifier.Description[sizeof(a.identifier.Description) - 1] = '\0';
+        platctl::SetD3DAdapters({a});
+        Probe m;
+        ASSERT_TRUE(InitWithDialog(m, EngineModule())) << terminated;
+        ASSERT_EQ(platctl::DialogRuns().size(), 3u) << terminated;
+        EXPECT_EQ(Entries(platctl::DialogRuns()[0]),
+                  std::vector<std::string>{std::string(511, 'n')})
+            << terminated;
+    }
 }
 
 } // namespace

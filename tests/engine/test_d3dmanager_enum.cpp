@@ -337,6 +337,56 @@ TEST_F(EnumTest, WithoutUsableHalModesTheRefIsChosenAndTheLogSaysWhy)
     }
 }
 
+struct MachineFallbackCase
+{
+    const char*                             what;
+    std::vector<platctl::D3DDeviceTypeDesc> second; // the devices of the middle adapter
+    const char*                             line;   // the fallback line, "" for none
+};
+
+TEST_F(EnumTest, TheFallbackLinesSpeakOfEveryAdapterNotOnlyTheChosenOne)
+{
+    // The first and the last adapter have a REF alone, and the first is chosen; whether a HAL
+    // passed or kept modes is a question about the whole machine, so the middle adapter
+    // decides the line.
+    const std::vector<D3DFORMAT> f = {D3DFMT_R5G6B5};
+    const std::vector<D3DFORMAT> z = {D3DFMT_D16};
+    const MachineFallbackCase    cases[] = {
+           {"a usable HAL elsewhere: no line",
+            {DeviceType(D3DDEVTYPE_HAL, kHwTnl, f, z), DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+            ""},
+           {"a HAL elsewhere that passes but keeps no mode",
+            {DeviceType(D3DDEVTYPE_HAL, kHwTnl, f, {}), DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+            "D3DManager::EnumDevices -> Unkompatibel\n"},
+           {"no HAL anywhere",
+            {DeviceType(D3DDEVTYPE_REF, 0, f, z)},
+            "D3DManager::EnumDevices -> Kein HAL\n"},
+    };
+    for (const MachineFallbackCase& c : cases)
+    {
+        const platctl::D3DAdapterDesc refOnly = Adapter("RefOnly", {Mode(640, 480, D3DFMT_R5G6B5)},
+                                                        {DeviceType(D3DDEVTYPE_REF, 0, f, z)});
+        platctl::SetD3DAdapters(
+            {refOnly, Adapter("Other", {Mode(640, 480, D3DFMT_R5G6B5)}, c.second), refOnly});
+        m_probe.Forget();
+        ClearLog();
+        ASSERT_TRUE(m_probe.Enumerate(640, 480, 16, 16, 0)) << c.what;
+        const qDeviceList_tag& list = *m_probe.List();
+        ASSERT_EQ(list.dwNumAdapters, 3u) << c.what;
+        EXPECT_EQ(list.dwCurrentAdapter, 0u) << c.what;
+        EXPECT_EQ(list.aAdapters[0].aDevices[0].DeviceType, D3DDEVTYPE_REF) << c.what;
+        std::string second;
+        for (DWORD d = 0; d < list.aAdapters[1].dwNumDevices; ++d)
+            second += std::string("   -> Device: ") + list.aAdapters[1].aDevices[d].szDesc + "\n";
+        EXPECT_EQ(Log(),
+                  Expected("   -> Device: REF\n   -> Adapter akzeptiert: RefOnly\n" + second +
+                           "   -> Adapter akzeptiert: Other\n"
+                           "   -> Device: REF\n   -> Adapter akzeptiert: RefOnly\n" +
+                           c.line + "D3DManager:.EnumDevices -> OK\n"))
+            << c.what;
+    }
+}
+
 TEST_F(EnumTest, NothingAcceptedFailsWithItsLogLine)
 {
     platctl::SetD3DAdapters({SimpleAdapter("A", {Mode(640, 480, D3DFMT_R5G6B5)})});

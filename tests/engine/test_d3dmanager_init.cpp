@@ -233,19 +233,36 @@ TEST_F(InitTest, TheModeTextSays16BitWhateverTheFormatAndNamesTheDepthStencilFor
 
 TEST_F(InitTest, ALongAdapterDescriptionIsCutToTheRecordsSize)
 {
-    const std::string longName(511, 'x');
-    platctl::SetD3DAdapters({SimpleAdapter(longName, {Mode(640, 480, D3DFMT_R5G6B5)})});
-    ClearLog();
-    qD3DManager m;
-    ASSERT_TRUE(InitDefault(m));
-    const std::string desc = ("HAL (TnL Hardware): " + longName).substr(0, 255);
-    if (kLogs)
+    // A driver may fill the whole 512-byte field without a terminator; the engine reads at
+    // most 511 characters of it, and the device description keeps 255 of those.
+    for (const bool terminated : {true, false})
     {
-        EXPECT_NE(Log().find("   Device [" + desc + "] aktiviert! \r\n"), std::string::npos);
-    }
-    else
-    {
-        EXPECT_EQ(Log(), "");
+        platctl::ResetAll();
+        platctl::D3DAdapterDesc a = SimpleAdapter("", {Mode(640, 480, D3DFMT_R5G6B5)});
+        char*                   text = a.identifier.Description;
+        memset(text, 'x', sizeof(a.identifier.Description));
+        if (terminated)
+            text[sizeof(a.identifier.Description) - 1] = '\0';
+        platctl::SetD3DAdapters({a});
+        const std::string name(511, 'x');
+        ClearLog();
+        {
+            qD3DManager m;
+            ASSERT_TRUE(InitDefault(m)) << terminated;
+        }
+        const std::string desc = ("HAL (TnL Hardware): " + name).substr(0, 255);
+        const std::string log = Log();
+        if (kLogs)
+        {
+            EXPECT_NE(log.find("   -> Adapter akzeptiert: " + name + "\r\n"), std::string::npos)
+                << terminated;
+            EXPECT_NE(log.find("   Device [" + desc + "] aktiviert! \r\n"), std::string::npos)
+                << terminated;
+        }
+        else
+        {
+            EXPECT_EQ(log, "") << terminated;
+        }
     }
 }
 

@@ -152,7 +152,8 @@ struct ModeCase
     bool        vsync;
     DWORD       expectW, expectH;
     D3DFORMAT   format;
-    const char* modeLine; // "" when the mode did not change
+    const char* modeLine;                                // "" when the mode did not change
+    DWORD       initW = 640, initH = 480, initBits = 16; // the mode Init chose
 };
 
 TEST_F(ResetTest, ANewModeComesFromTheDeviceCopyWithTheSameRuleAsTheDefaultMode)
@@ -169,11 +170,13 @@ TEST_F(ResetTest, ANewModeComesFromTheDeviceCopyWithTheSameRuleAsTheDefaultMode)
          "      --- Mode: 1024x768 16 Bit 16/0 Bit Depth/Stencil Buffer\n"},
         {"a size not offered keeps the current mode", 1600, 1200, 32, true, 640, 480, D3DFMT_R5G6B5,
          "      --- Mode: 640x480 16 Bit 16/0 Bit Depth/Stencil Buffer\n"},
+        {"the current mode, not mode 0", 1600, 1200, 16, false, 800, 600, D3DFMT_X8R8G8B8,
+         "      --- Mode: 800x600 16 Bit 16/0 Bit Depth/Stencil Buffer\n", 800, 600, 32},
     };
     for (const ModeCase& c : cases)
     {
         Probe m;
-        ASSERT_TRUE(InitDefault(m, 640, 480, 16));
+        ASSERT_TRUE(InitDefault(m, c.initW, (WORD)c.initH, c.initBits)) << c.what;
         ClearLog();
         ASSERT_TRUE(m.Reset(c.w, c.h, c.bits, c.vsync)) << c.what;
         const D3DPRESENT_PARAMETERS& p = m.Params();

@@ -145,6 +145,12 @@ TEST_F(ShotTest, TheSizeIsTheModeInUseAfterAResetToo)
     EXPECT_EQ((unsigned char)file[18] | ((unsigned char)file[19] << 8), 800);
     EXPECT_EQ((unsigned char)file[22] | ((unsigned char)file[23] << 8), 600);
     EXPECT_EQ(file.size(), 54u + 800u * 3u * 600u);
+
+    // A size the device does not offer keeps the mode in use, and so does the picture.
+    ASSERT_TRUE(m_mgr.Reset(1600, 1200, 16, false));
+    pDev->Present(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_mgr.ScreenShot("kept.bmp"));
+    EXPECT_EQ(ReadFile("kept.bmp").size(), 54u + 800u * 3u * 600u);
 }
 
 TEST_F(ShotTest, NumberedNamesGoIntoTheScreenShotsFolderWhichIsCreatedWhenMissing)

@@ -397,10 +397,10 @@ TEST_F(D3D8Resources, TextureSizesFollowTheDevicesCaps)
         platctl::SetD3DAdapters({a});
         IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS  p = PresentParams(Config());
+        D3DPRESENT_PARAMETERS p = PresentParams(Config());
         Com<IDirect3DDevice8> device;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, Window(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                    &p, &device),
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, Window(),
+                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
                   D3D_OK);
         IDirect3DTexture8* tex = reinterpret_cast<IDirect3DTexture8*>(0x1);
         EXPECT_EQ(device->CreateTexture(c.width, c.height, 1, 0, D3DFMT_A8R8G8B8, c.pool, &tex),

@@ -39,9 +39,8 @@ QP_INLINE U32 LoadU32(const uint32_t* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-QP_INLINE void StoreU32(uint32_t* p, const U32& v_)
+QP_INLINE void StoreU32(uint32_t* p, const U32& v)
 {
-    U32 v = v_;
     std::memcpy(p, &v, sizeof v);
 }
 QP_INLINE F32 LoadF32(const float* p)
@@ -50,9 +49,8 @@ QP_INLINE F32 LoadF32(const float* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-QP_INLINE void StoreF32(float* p, const F32& v_)
+QP_INLINE void StoreF32(float* p, const F32& v)
 {
-    F32 v = v_;
     std::memcpy(p, &v, sizeof v);
 }
 QP_INLINE U32 Splat(uint32_t x)
@@ -120,120 +118,89 @@ QP_INLINE void StoreRow16(BYTE* p, const U32& v, int count)
 }
 
 // ---- Packed colour arithmetic (ARGB bytes in 32-bit lanes) ------------------------------------
-QP_INLINE U16 Lo(const U32& c_)
+QP_INLINE U16 Lo(const U32& c)
 {
-    U32 c = c_;
     return (U16)(c & 0x00FF00FFu);
 } // blue, red
-QP_INLINE U16 Hi(const U32& c_)
+QP_INLINE U16 Hi(const U32& c)
 {
-    U32 c = c_;
     return (U16)((c >> 8) & 0x00FF00FFu);
 } // green, alpha
-QP_INLINE U32 Pack(const U16& lo_, const U16& hi_)
+QP_INLINE U32 Pack(const U16& lo, const U16& hi)
 {
-    U16 lo = lo_;
-    U16 hi = hi_;
     return (U32)lo | ((U32)hi << 8);
 }
-QP_INLINE U16 Div255(const U16& x_)
+QP_INLINE U16 Div255(const U16& x)
 {
-    U16       x = x_;
     const U16 t = x + 128;
     return (t + (t >> 8)) >> 8;
 }
-QP_INLINE U16 Min16(const U16& a_, const U16& b_)
+QP_INLINE U16 Min16(const U16& a, const U16& b)
 {
-    U16 a = a_;
-    U16 b = b_;
     return a < b ? a : b;
 }
-QP_INLINE U32 Mul(const U32& a_, const U32& b_)
+QP_INLINE U32 Mul(const U32& a, const U32& b)
 {
-    U32 a = a_;
-    U32 b = b_;
     return Pack(Div255(Lo(a) * Lo(b)), Div255(Hi(a) * Hi(b)));
 }
-QP_INLINE U32 MulScaled(const U32& a_, const U32& b_, int shift)
+QP_INLINE U32 MulScaled(const U32& a, const U32& b, int shift)
 {
-    U32       a = a_;
-    U32       b = b_;
     const U16 lo = Min16(Div255(Lo(a) * Lo(b)) << shift, U16{} + 255);
     const U16 hi = Min16(Div255(Hi(a) * Hi(b)) << shift, U16{} + 255);
     return Pack(lo, hi);
 }
-QP_INLINE U32 AddSat(const U32& a_, const U32& b_)
+QP_INLINE U32 AddSat(const U32& a, const U32& b)
 {
-    U32      a = a_;
-    U32      b = b_;
     const U8 s = (U8)a + (U8)b;
     return (U32)(s | (U8)(s < (U8)a));
 }
-QP_INLINE U32 SubSat(const U32& a_, const U32& b_)
+QP_INLINE U32 SubSat(const U32& a, const U32& b)
 {
-    U32      a = a_;
-    U32      b = b_;
     const U8 d = (U8)a - (U8)b;
     return (U32)(d & (U8)((U8)a >= (U8)b));
 }
-QP_INLINE U32 MinBytes(const U32& a_, const U32& b_)
+QP_INLINE U32 MinBytes(const U32& a, const U32& b)
 {
-    U32 a = a_;
-    U32 b = b_;
     return (U32)((U8)a < (U8)b ? (U8)a : (U8)b);
 }
-QP_INLINE U32 MaxBytes(const U32& a_, const U32& b_)
+QP_INLINE U32 MaxBytes(const U32& a, const U32& b)
 {
-    U32 a = a_;
-    U32 b = b_;
     return (U32)((U8)a > (U8)b ? (U8)a : (U8)b);
 }
 // The alpha byte copied into all four bytes.
-QP_INLINE U32 AlphaRep(const U32& c_)
+QP_INLINE U32 AlphaRep(const U32& c)
 {
-    U32       c = c_;
     const U32 a = c >> 24;
     return a | (a << 8) | (a << 16) | (a << 24);
 }
 // a * f + b * (1 - f) per channel, with f a packed factor.
-QP_INLINE U32 Blend(const U32& a_, const U32& b_, const U32& f_)
+QP_INLINE U32 Blend(const U32& a, const U32& b, const U32& f)
 {
-    U32       a = a_;
-    U32       b = b_;
-    U32       f = f_;
     const U32 g = ~f;
     return Pack(Div255(Lo(a) * Lo(f) + Lo(b) * Lo(g)), Div255(Hi(a) * Hi(f) + Hi(b) * Hi(g)));
 }
-QP_INLINE U32 Select(const U32& m_, const U32& a_, const U32& b_)
+QP_INLINE U32 Select(const U32& m, const U32& a, const U32& b)
 {
-    U32 m = m_;
-    U32 a = a_;
-    U32 b = b_;
     return (a & m) | (b & ~m);
 }
 
 // Bilinear step: a + (b - a) * f / 256 with f in 0..256, replicated in both 16-bit halves.
-QP_INLINE U32 Lerp256(const U32& a_, const U32& b_, const U16& f_)
+QP_INLINE U32 Lerp256(const U32& a, const U32& b, const U16& f)
 {
-    U32       a = a_;
-    U32       b = b_;
-    U16       f = f_;
     const U16 g = 256 - f;
     const U16 lo = (Lo(a) * g + Lo(b) * f + 128) >> 8;
     const U16 hi = (Hi(a) * g + Hi(b) * f + 128) >> 8;
     return Pack(lo, hi);
 }
 
-QP_INLINE I32 FloorToInt(const F32& x_)
+QP_INLINE I32 FloorToInt(const F32& x)
 {
-    F32       x = x_;
     I32       t = __builtin_convertvector(x, I32);
     const F32 tf = __builtin_convertvector(t, F32);
     return t + (I32)(tf > x); // comparison yields -1 where truncation went up
 }
-QP_INLINE F32 FloorF(const F32& x_)
+QP_INLINE F32 FloorF(const F32& x)
 {
-    F32 x = x_;
     // Only for |x| < 2^31; the callers clamp first.
     return __builtin_convertvector(FloorToInt(x), F32);
 }
@@ -263,10 +230,11 @@ struct Ramp
 {
     float base, step;
 };
-QP_INLINE Ramp RampOf(const Plane& p, const Segment& seg)
+QP_INLINE Ramp RampAt(const Plane& p, int x, int y)
 {
-    return {float(p.c + p.dx * seg.x + p.dy * seg.y), float(p.dx)};
+    return {float(p.c + p.dx * x + p.dy * y), float(p.dx)};
 }
+QP_INLINE Ramp RampOf(const Plane& p, const Segment& seg) { return RampAt(p, seg.x, seg.y); }
 QP_INLINE F32 At(const Ramp& r, int i)
 {
     return r.base + (kIota + float(i)) * r.step;
@@ -280,10 +248,8 @@ QP_INLINE bool AnyAlive(const Segment& seg)
     return any != 0;
 }
 
-QP_INLINE U32 Compare(const U32& a_, const U32& b_, uint32_t lt, uint32_t eq, uint32_t gt)
+QP_INLINE U32 Compare(const U32& a, const U32& b, uint32_t lt, uint32_t eq, uint32_t gt)
 {
-    U32 a = a_;
-    U32 b = b_;
     return ((U32)(a < b) & lt) | ((U32)(a == b) & eq) | ((U32)(a > b) & gt);
 }
 
@@ -313,23 +279,19 @@ template <int Kind> QP_INLINE U32 LoadDepth(const BYTE* p, int count)
 {
     return (Kind == kDepth16 || Kind == kDepth15S1) ? LoadRow16(p, count) : LoadRow32(p, count);
 }
-template <int Kind> QP_INLINE void StoreDepth(BYTE* p, const U32& v_, int count)
+template <int Kind> QP_INLINE void StoreDepth(BYTE* p, const U32& v, int count)
 {
-    U32 v = v_;
     if (Kind == kDepth16 || Kind == kDepth15S1)
         StoreRow16(p, v, count);
     else
         StoreRow32(p, v, count);
 }
-template <int Kind> QP_INLINE U32 DepthOf(const U32& raw_)
+template <int Kind> QP_INLINE U32 DepthOf(const U32& raw)
 {
-    U32 raw = raw_;
     return Kind == kDepth15S1 ? raw >> 1 : Kind == kDepth24 ? raw >> 8 : raw;
 }
-template <int Kind> QP_INLINE U32 WithDepth(const U32& raw_, const U32& d_)
+template <int Kind> QP_INLINE U32 WithDepth(const U32& raw, const U32& d)
 {
-    U32 raw = raw_;
-    U32 d = d_;
     if (Kind == kDepth15S1)
         return (raw & 1u) | (d << 1);
     if (Kind == kDepth24)
@@ -555,10 +517,8 @@ QP_INLINE void GatherPairs(const BYTE* bits, const I32& off, U32& first, U32& se
 }
 
 template <int Class>
-QP_INLINE U32 Fetch(const Sampler& s, const Level& L, const I32& x_, const I32& y_)
+QP_INLINE U32 Fetch(const Sampler& s, const Level& L, const I32& x, const I32& y)
 {
-    I32 x = x_;
-    I32 y = y_;
     if (Class == kTex32)
         return Gather32(L.bits, y * int(L.pitch) + (x << 2)) | s.alphaOr;
     uint32_t out[8];
@@ -811,9 +771,8 @@ struct ChunkInputs
     const U32* tex;
 };
 
-QP_INLINE U32 Argument(int arg, const ChunkInputs& in, const U32& tex_)
+QP_INLINE U32 Argument(int arg, const ChunkInputs& in, const U32& tex)
 {
-    U32 tex = tex_;
     U32 v;
     switch (arg & D3DTA_SELECTMASK)
     {
@@ -846,10 +805,8 @@ QP_INLINE U32 Argument(int arg, const ChunkInputs& in, const U32& tex_)
     return v;
 }
 
-QP_INLINE U32 AddSigned(const U32& a_, const U32& b_, int shift)
+QP_INLINE U32 AddSigned(const U32& a, const U32& b, int shift)
 {
-    U32 a = a_;
-    U32 b = b_;
     U16 lo = Lo(a) + Lo(b), hi = Hi(a) + Hi(b);
     lo = lo > 128 ? lo - 128 : U16{};
     hi = hi > 128 ? hi - 128 : U16{};
@@ -858,10 +815,8 @@ QP_INLINE U32 AddSigned(const U32& a_, const U32& b_, int shift)
     return Pack(lo, hi);
 }
 
-QP_INLINE U32 Dot3(const U32& a_, const U32& b_)
+QP_INLINE U32 Dot3(const U32& a, const U32& b)
 {
-    U32      a = a_;
-    U32      b = b_;
     uint32_t la[8], lb[8], out[8];
     StoreU32(la, a);
     StoreU32(lb, b);
@@ -878,13 +833,9 @@ QP_INLINE U32 Dot3(const U32& a_, const U32& b_)
     return LoadU32(out);
 }
 
-QP_INLINE U32 Operation(int op, const U32& a0_, const U32& a1_, const U32& a2_,
-                        const ChunkInputs& in, const U32& tex_)
+QP_INLINE U32 Operation(int op, const U32& a0, const U32& a1, const U32& a2, const ChunkInputs& in,
+                        const U32& tex)
 {
-    U32 a0 = a0_;
-    U32 a1 = a1_;
-    U32 a2 = a2_;
-    U32 tex = tex_;
     switch (op)
     {
     case D3DTOP_SELECTARG1:
@@ -980,9 +931,8 @@ enum CombineKind : int
     kCombineGeneric
 };
 
-QP_INLINE U32 TableFog(const PixelPipe& pipe, const F32& d_)
+QP_INLINE U32 TableFog(const PixelPipe& pipe, const F32& d)
 {
-    F32 d = d_;
     F32 f;
     if (pipe.fogTableMode == D3DFOG_LINEAR)
     {
@@ -1048,9 +998,8 @@ template <int Kind> void CombineKernel(const PixelPipe& pipe, const TriSetup& tr
 }
 
 // ---- Target pixels -------------------------------------------------------------------------
-template <int T> QP_INLINE U32 DecodeTarget(const U32& raw_)
+template <int T> QP_INLINE U32 DecodeTarget(const U32& raw)
 {
-    U32 raw = raw_;
     switch (T)
     {
     case kTargetA8R8G8B8:
@@ -1085,16 +1034,14 @@ template <int T> QP_INLINE U32 DecodeTarget(const U32& raw_)
     }
 }
 
-QP_INLINE U32 Narrow32(const U32& v_, uint32_t maxv)
+QP_INLINE U32 Narrow32(const U32& v, uint32_t maxv)
 {
-    U32       v = v_;
     const U32 t = v * maxv + 128;
     return (t + (t >> 8)) >> 8;
 }
 
-template <int T> QP_INLINE U32 EncodeTarget(const U32& c_)
+template <int T> QP_INLINE U32 EncodeTarget(const U32& c)
 {
-    U32       c = c_;
     const U32 a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
     switch (T)
     {
@@ -1119,10 +1066,8 @@ template <int T> QP_INLINE U32 EncodeTarget(const U32& c_)
     }
 }
 
-QP_INLINE U32 BlendFactor(int factor, const U32& src_, const U32& dst_)
+QP_INLINE U32 BlendFactor(int factor, const U32& src, const U32& dst)
 {
-    U32 src = src_;
-    U32 dst = dst_;
     switch (factor)
     {
     case D3DBLEND_ZERO:
@@ -1162,10 +1107,8 @@ enum BlendKind : int
     kBlendGeneric
 };
 
-QP_INLINE U32 Blended(const PixelPipe& pipe, const U32& src_, const U32& dst_)
+QP_INLINE U32 Blended(const PixelPipe& pipe, const U32& src, const U32& dst)
 {
-    U32       src = src_;
-    U32       dst = dst_;
     const U32 s = Mul(src, BlendFactor(pipe.srcBlend, src, dst));
     const U32 d = Mul(dst, BlendFactor(pipe.dstBlend, src, dst));
     switch (pipe.blendOp)
@@ -1419,14 +1362,12 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
     for (int segX = xBegin; segX < xEnd; segX += kSegment)
     {
         const int segEnd = xEnd - segX < kSegment ? xEnd : segX + kSegment;
-        Segment   at; // only its position: the ramps start where the staged kernels' would
-        at.x = segX;
-        at.y = y;
-        const Ramp zr = RampOf(tri.z, at);
+        // The ramps start where the staged kernels' segments would.
+        const Ramp zr = RampAt(tri.z, segX, y);
         Ramp       dif[4];
         if (modulate && !tri.diffuseConst)
             for (int k = 0; k < 4; ++k)
-                dif[k] = RampOf(tri.attr[kAttrDiffuse + k], at);
+                dif[k] = RampAt(tri.attr[kAttrDiffuse + k], segX, y);
         for (int x = segX; x < segEnd; x += 8)
         {
             const int i = x - segX;
