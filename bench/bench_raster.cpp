@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -324,24 +325,26 @@ const Entry kEntries[] = {
     {"alpha_blended", kBlended, "Mpixel/s"},
     {"small_lit_triangles", kLitTriangles, "Mtriangles/s"}};
 
-// Keeps each run's rate so the ratios can be printed after the console table.
+double Max(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+// Keeps each benchmark's best rate so the ratios can be printed after the console table.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> rates;
     void                          ReportRuns(const std::vector<Run>& runs) override
     {
+        // The best of the repetitions: other work on the machine only ever slows a run down.
         for (const Run& r : runs)
         {
             auto it = r.counters.find("rate");
-            if (it == r.counters.end())
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "max" ||
+                it == r.counters.end())
                 continue;
-            std::string       name = r.benchmark_name();
-            const std::string suffix = "/real_time";
-            if (name.size() > suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                name.resize(name.size() - suffix.size());
-            rates[name] = it->second.value;
+            rates[r.run_name.function_name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -356,12 +359,18 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("raster/") + e.name + "/quarn").c_str(), BM_Quarn,
                                      e.scene)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->Repetitions(3)
+            ->ComputeStatistics("max", Max)
+            ->DisplayAggregatesOnly(true);
 #if defined(QUARN_HAVE_OSMESA)
         benchmark::RegisterBenchmark((std::string("raster/") + e.name + "/mesa").c_str(), BM_Mesa,
                                      e.scene)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->Repetitions(3)
+            ->ComputeStatistics("max", Max)
+            ->DisplayAggregatesOnly(true);
 #endif
     }
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 #include "device8.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>

@@ -25,8 +25,8 @@ void ObjectDestroyed();
 int  LiveObjects();
 
 // ---- Failure injection and call trace -------------------------------------------------------
-// Every method of every Direct3D interface starts with
-//     if (HRESULT hr = qp::d3d::Injected("IDirect3DDevice8::CreateTexture")) return Traced(..., hr);
+// Every method of every Direct3D interface has the shape
+//     HRESULT hr = qp::d3d::Injected(method);  ...  return Answer(method, hr, "%u, ...", ...);
 // Injected() answers 0 (S_OK) unless the control interface asked this call to fail; it counts
 // the calls of each method name so "the n-th call" can be targeted.
 HRESULT Injected(const char* method);
@@ -34,6 +34,11 @@ HRESULT Injected(const char* method);
 bool TraceEnabled();
 // Appends one record (method, printable arguments, result) to the trace.
 void TraceCall(const char* method, const std::string& args, HRESULT result);
+// printf-style text of a call's arguments.
+std::string ArgText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Records the call when the trace is on and answers hr; the arguments are only formatted then.
+HRESULT Answer(const char* method, HRESULT hr, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 
 } // namespace d3d
 } // namespace qp

@@ -142,26 +142,8 @@ Device::~Device()
 
 HRESULT Device::QueryInterface(REFIID riid, void** ppvObj)
 {
-    static const char* const method = "IDirect3DDevice8::QueryInterface";
-    HRESULT                  hr = Injected(method);
-    if (!hr)
-    {
-        if (!ppvObj)
-            hr = E_POINTER;
-        else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirect3DDevice8))
-        {
-            *ppvObj = static_cast<IDirect3DDevice8*>(this);
-            AddRef();
-        }
-        else
-        {
-            *ppvObj = nullptr;
-            hr = E_NOINTERFACE;
-        }
-    }
-    else if (ppvObj)
-        *ppvObj = nullptr;
-    return Answer(method, hr, "%p", static_cast<void*>(ppvObj));
+    return AnswerQuery("IDirect3DDevice8::QueryInterface", static_cast<IDirect3DDevice8*>(this),
+                       IID_IDirect3DDevice8, riid, ppvObj);
 }
 
 ULONG Device::AddRef()
@@ -460,35 +442,18 @@ HRESULT Device::GetDirect3D(IDirect3D8** ppD3D8)
 
 HRESULT Device::GetDeviceCaps(D3DCAPS8* pCaps)
 {
-    static const char* const method = "IDirect3DDevice8::GetDeviceCaps";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pCaps)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pCaps = m_caps;
-    return Answer(method, hr, "%p", static_cast<void*>(pCaps));
+    return AnswerCopy("IDirect3DDevice8::GetDeviceCaps", pCaps, m_caps);
 }
 
 HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* pMode)
 {
-    static const char* const method = "IDirect3DDevice8::GetDisplayMode";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pMode)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pMode = m_adapters->current[m_adapter];
-    return Answer(method, hr, "%p", static_cast<void*>(pMode));
+    return AnswerCopy("IDirect3DDevice8::GetDisplayMode", pMode, m_adapters->current[m_adapter]);
 }
 
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters)
 {
-    static const char* const method = "IDirect3DDevice8::GetCreationParameters";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pParameters)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pParameters = D3DDEVICE_CREATION_PARAMETERS{m_adapter, m_type, m_focusWindow, m_behavior};
-    return Answer(method, hr, "%p", static_cast<void*>(pParameters));
+    return AnswerCopy("IDirect3DDevice8::GetCreationParameters", pParameters,
+                      D3DDEVICE_CREATION_PARAMETERS{m_adapter, m_type, m_focusWindow, m_behavior});
 }
 
 HRESULT Device::SetCursorProperties(UINT XHotSpot, UINT YHotSpot, IDirect3DSurface8* pCursorBitmap)

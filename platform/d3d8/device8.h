@@ -5,6 +5,7 @@
 #define QP_DEVICE8_H
 
 #include "d3d8_internal.h"
+#include "fvf.h"
 #include "resource8.h"
 
 #include <platctl.h>
@@ -44,12 +45,7 @@ HRESULT CheckDepthStencilRule(const AdapterSet& set, UINT adapter, D3DDEVTYPE ty
                               D3DFORMAT adapterFormat, D3DFORMAT renderTarget,
                               D3DFORMAT depthStencil);
 
-// ---- Trace helpers ------------------------------------------------------------------------------
-// printf-style text of a call's arguments; only built when the trace is on.
-std::string ArgText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Records the call when the trace is on and answers hr.
-HRESULT Answer(const char* method, HRESULT hr, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+// ---- Trace helpers (ArgText and Answer: d3d8_internal.h) ----------------------------------------
 // Symbolic names for the trace ("D3DRS_LIGHTING"); a number when the value has no name.
 std::string RenderStateName(DWORD state);
 std::string TextureStateName(DWORD type);
@@ -66,6 +62,45 @@ void                                ClearTraceRecords();
 // Every live device, for the device-loss switch (device8.cpp).
 void          ForEachDevice(void (*fn)(class Device* device));
 class Device* FindLiveDevice(IDirect3DDevice8* device); // null when it is not a live device
+
+// ---- Method bodies the interfaces share ---------------------------------------------------------
+// QueryInterface of an object that has one interface besides IUnknown.
+template <class Interface>
+HRESULT AnswerQuery(const char* method, Interface* self, REFIID own, REFIID riid, void** ppvObj)
+{
+    HRESULT hr = Injected(method);
+    if (!hr)
+    {
+        if (!ppvObj)
+            hr = E_POINTER;
+        else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, own))
+        {
+            *ppvObj = self;
+            self->AddRef();
+        }
+        else
+        {
+            *ppvObj = nullptr;
+            hr = E_NOINTERFACE;
+        }
+    }
+    else if (ppvObj)
+        *ppvObj = nullptr;
+    return Answer(method, hr, "%p", static_cast<void*>(ppvObj));
+}
+
+// The getters that copy one value out: the injected failure, the pointer check (and a refusal,
+// such as a pure device's), the copy and the trace.
+template <class T>
+HRESULT AnswerCopy(const char* method, T* out, const T& value, bool refused = false)
+{
+    HRESULT hr = Injected(method);
+    if (!hr && (refused || !out))
+        hr = D3DERR_INVALIDCALL;
+    if (!hr)
+        *out = value;
+    return Answer(method, hr, "%p", static_cast<void*>(out));
+}
 
 // ---- Device state -------------------------------------------------------------------------------
 constexpr DWORD kMaxStages = 8;     // texture stages
@@ -150,6 +185,10 @@ void SetDefaultStates(StateValues& values, bool autoDepth, UINT width, UINT heig
 void FillPredefinedMask(D3DSTATEBLOCKTYPE type, StateMask& mask);
 // The light LightEnable gives an index that was never set.
 D3DLIGHT8 DefaultLight();
+// Sets a light's parameters, keeping its switch (off for a light that was never set).
+void StoreLight(StateValues& values, DWORD index, const D3DLIGHT8& light);
+// a x b, row vectors as Direct3D multiplies them.
+D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b);
 
 // Binding references of a StateValues: set one slot (takes the new, drops the old).
 void BindTexture(StateValues& values, DWORD stage, IDirect3DBaseTexture8* texture);
@@ -168,10 +207,6 @@ public:
     StateMask   mask;
     StateValues values; // only the masked entries mean something; the others hold no reference
 };
-
-// ---- Vertex formats -----------------------------------------------------------------------------
-UINT FvfVertexSize(DWORD fvf); // bytes of one vertex; 0 for an invalid code
-bool FvfValid(DWORD fvf);
 
 // ---- The Direct3D object ------------------------------------------------------------------------
 class Direct3D8;
@@ -388,6 +423,21 @@ private:
     bool    IsSoftwareProcessing() const;
     // Reset refuses while the application holds default-pool resources.
     bool ApplicationHoldsDefaultPool();
+
+    // Where a setter writes: into the block being recorded, whose mask Recorded() answers, or
+    // into the current state (Recorded() null).
+    StateValues& Target() { return m_recording ? m_recording->values : m_state; }
+    StateMask*   Recorded() { return m_recording ? &m_recording->mask : nullptr; }
+    // Set/Get{Vertex,Pixel}ShaderConstant for either register file (device8_state.cpp).
+    template <size_t N> using Registers = float (StateValues::*)[N][4];
+    template <size_t N> using RecordedRegisters = std::bitset<N> StateMask::*;
+    template <size_t N>
+    HRESULT SetConstants(const char* method, Registers<N> registers,
+                         RecordedRegisters<N> recordedRegisters, DWORD Register,
+                         const void* pConstantData, DWORD ConstantCount);
+    template <size_t N>
+    HRESULT GetConstants(const char* method, Registers<N> registers, DWORD Register,
+                         void* pConstantData, DWORD ConstantCount);
 
     // State setters without validation, tracing or recording (used by Set*, Apply and Reset).
     void ApplyValues(const StateMask& mask, const StateValues& from);

@@ -338,43 +338,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinV
 
 namespace
 {
-struct FvfLayout
+// Texture coordinates run from the first set to the end of the vertex.
+UINT TexBytes(const FvfLayout& l)
 {
-    UINT size = 0;
-    int  diffuse = -1;
-    int  specular = -1;
-    int  tex = -1;     // offset of the first texture coordinate set
-    UINT texBytes = 0; // bytes of all texture coordinate sets
-};
-
-FvfLayout LayoutOf(DWORD fvf)
-{
-    FvfLayout l;
-    UINT      offset = 0;
-    switch (fvf & D3DFVF_POSITION_MASK)
-    {
-    case D3DFVF_XYZRHW:
-        offset = 16;
-        break;
-    case D3DFVF_XYZ:
-        offset = 12;
-        break;
-    default:
-        offset = 12 + 4 * (((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
-        break;
-    }
-    if (fvf & D3DFVF_NORMAL)
-        offset += 12;
-    if (fvf & D3DFVF_PSIZE)
-        offset += 4;
-    if (fvf & D3DFVF_DIFFUSE)
-        l.diffuse = int(offset), offset += 4;
-    if (fvf & D3DFVF_SPECULAR)
-        l.specular = int(offset), offset += 4;
-    l.tex = int(offset);
-    l.size = FvfVertexSize(fvf);
-    l.texBytes = l.size - offset;
-    return l;
+    return l.texCount ? l.size - l.tex[0] : 0;
 }
 } // namespace
 
@@ -399,12 +366,14 @@ HRESULT Device::ProcessVertices(UINT SrcStartIndex, UINT DestIndex, UINT VertexC
          !GetVertexBufferMemory(pDestBuffer, dstConst, dstSize) ||
          FAILED(pDestBuffer->GetDesc(&desc)) || (desc.FVF & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW))
         hr = D3DERR_INVALIDCALL;
-    FvfLayout from, to;
+    FvfLayout from{}, to{};
     if (!hr)
     {
-        from = LayoutOf(srcFvf);
-        to = LayoutOf(desc.FVF);
-        if (stream.stride < from.size ||
+        // The destination's layout is read from its code alone: the buffer factory takes
+        // formats the device does not draw with (a normal after XYZRHW), and a size of 0 for
+        // them would divide by zero below.
+        DescribeFvf(srcFvf, from);
+        if (!DescribeFvf(desc.FVF, to) || stream.stride < from.size ||
             uint64_t(SrcStartIndex) + VertexCount > VerticesIn(srcSize, stream.stride, from.size) ||
             uint64_t(DestIndex) + VertexCount > dstSize / to.size)
             hr = D3DERR_INVALIDCALL;
@@ -415,15 +384,7 @@ HRESULT Device::ProcessVertices(UINT SrcStartIndex, UINT DestIndex, UINT VertexC
         const D3DMATRIX& w = m_state.transforms[0];
         const D3DMATRIX& v = m_state.transforms[kTransformView];
         const D3DMATRIX& p = m_state.transforms[kTransformProjection];
-        D3DMATRIX        wv, wvp;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                wv.m[i][j] = w.m[i][0] * v.m[0][j] + w.m[i][1] * v.m[1][j] + w.m[i][2] * v.m[2][j] +
-                             w.m[i][3] * v.m[3][j];
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                wvp.m[i][j] = wv.m[i][0] * p.m[0][j] + wv.m[i][1] * p.m[1][j] +
-                              wv.m[i][2] * p.m[2][j] + wv.m[i][3] * p.m[3][j];
+        const D3DMATRIX     wvp = MultiplyMatrices(MultiplyMatrices(w, v), p);
         const D3DVIEWPORT8& vp = m_state.viewport;
         for (UINT i = 0; i < VertexCount; ++i)
         {
@@ -443,22 +404,23 @@ HRESULT Device::ProcessVertices(UINT SrcStartIndex, UINT DestIndex, UINT VertexC
             if (Flags & D3DPV_DONOTCOPYDATA)
                 continue;
             const DWORD white = 0xFFFFFFFF, black = 0;
-            if (to.diffuse >= 0)
+            if (to.diffuse != kFvfAbsent)
                 std::memcpy(d + to.diffuse,
-                            from.diffuse >= 0 ? s + from.diffuse
-                                              : reinterpret_cast<const BYTE*>(&white),
+                            from.diffuse != kFvfAbsent ? s + from.diffuse
+                                                       : reinterpret_cast<const BYTE*>(&white),
                             4);
-            if (to.specular >= 0)
+            if (to.specular != kFvfAbsent)
                 std::memcpy(d + to.specular,
-                            from.specular >= 0 ? s + from.specular
-                                               : reinterpret_cast<const BYTE*>(&black),
+                            from.specular != kFvfAbsent ? s + from.specular
+                                                        : reinterpret_cast<const BYTE*>(&black),
                             4);
-            if (to.texBytes)
+            if (const UINT toTex = TexBytes(to))
             {
-                const UINT n = std::min(to.texBytes, from.texBytes);
-                std::memcpy(d + to.tex, s + from.tex, n);
-                if (n < to.texBytes)
-                    std::memset(d + to.tex + n, 0, to.texBytes - n);
+                const UINT n = std::min(toTex, TexBytes(from));
+                if (n)
+                    std::memcpy(d + to.tex[0], s + from.tex[0], n);
+                if (n < toTex)
+                    std::memset(d + to.tex[0] + n, 0, toTex - n);
             }
         }
     }

@@ -190,16 +190,6 @@ D3DMATRIX Identity()
     return m;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
-{
-    D3DMATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
-    return r;
-}
-
 bool Finite(float f)
 {
     return std::isfinite(f);
@@ -377,6 +367,25 @@ void FillPredefinedMask(D3DSTATEBLOCKTYPE type, StateMask& mask)
     }
 }
 
+D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                        a.m[i][3] * b.m[3][j];
+    return r;
+}
+
+void StoreLight(StateValues& values, DWORD index, const D3DLIGHT8& light)
+{
+    auto it = values.lights.find(index);
+    if (it == values.lights.end())
+        values.lights.emplace(index, LightSlot{light, FALSE});
+    else
+        it->second.light = light;
+}
+
 void Device::EnableLight(StateValues& values, DWORD index, BOOL enable) const
 {
     auto it = values.lights.find(index);
@@ -396,13 +405,9 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, CONST D3DMATRIX* pMatr
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        if (m_recording)
-        {
-            m_recording->values.transforms[slot] = *pMatrix;
-            m_recording->mask.transforms.set(size_t(slot));
-        }
-        else
-            m_state.transforms[slot] = *pMatrix;
+        Target().transforms[slot] = *pMatrix;
+        if (StateMask* recorded = Recorded())
+            recorded->transforms.set(size_t(slot));
     }
     if (!TraceEnabled())
         return hr;
@@ -432,17 +437,15 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE State, CONST D3DMATRIX* 
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        // The new matrix comes first: the product is pMatrix x current.
-        if (m_recording)
-        {
-            const bool       recorded = m_recording->mask.transforms.test(size_t(slot));
-            const D3DMATRIX& current =
-                recorded ? m_recording->values.transforms[slot] : m_state.transforms[slot];
-            m_recording->values.transforms[slot] = Multiply(*pMatrix, current);
-            m_recording->mask.transforms.set(size_t(slot));
-        }
-        else
-            m_state.transforms[slot] = Multiply(*pMatrix, m_state.transforms[slot]);
+        // The new matrix comes first: the product is pMatrix x current, where a block being
+        // recorded has its own current matrix once it recorded one.
+        StateMask*       recorded = Recorded();
+        const D3DMATRIX& current = recorded && recorded->transforms.test(size_t(slot))
+                                       ? m_recording->values.transforms[slot]
+                                       : m_state.transforms[slot];
+        Target().transforms[slot] = MultiplyMatrices(*pMatrix, current);
+        if (recorded)
+            recorded->transforms.set(size_t(slot));
     }
     if (!TraceEnabled())
         return hr;
@@ -466,13 +469,12 @@ HRESULT Device::SetViewport(CONST D3DVIEWPORT8* pViewport)
             (haveTarget && (uint64_t(pViewport->X) + pViewport->Width > rt.width ||
                             uint64_t(pViewport->Y) + pViewport->Height > rt.height)))
             hr = D3DERR_INVALIDCALL;
-        else if (m_recording)
-        {
-            m_recording->values.viewport = *pViewport;
-            m_recording->mask.viewport = true;
-        }
         else
-            m_state.viewport = *pViewport;
+        {
+            Target().viewport = *pViewport;
+            if (StateMask* recorded = Recorded())
+                recorded->viewport = true;
+        }
     }
     if (!TraceEnabled())
         return hr;
@@ -488,13 +490,7 @@ HRESULT Device::SetViewport(CONST D3DVIEWPORT8* pViewport)
 
 HRESULT Device::GetViewport(D3DVIEWPORT8* pViewport)
 {
-    static const char* const method = "IDirect3DDevice8::GetViewport";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pViewport)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pViewport = m_state.viewport;
-    return Answer(method, hr, "%p", static_cast<void*>(pViewport));
+    return AnswerCopy("IDirect3DDevice8::GetViewport", pViewport, m_state.viewport);
 }
 
 HRESULT Device::SetMaterial(CONST D3DMATERIAL8* pMaterial)
@@ -505,13 +501,9 @@ HRESULT Device::SetMaterial(CONST D3DMATERIAL8* pMaterial)
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        if (m_recording)
-        {
-            m_recording->values.material = *pMaterial;
-            m_recording->mask.material = true;
-        }
-        else
-            m_state.material = *pMaterial;
+        Target().material = *pMaterial;
+        if (StateMask* recorded = Recorded())
+            recorded->material = true;
     }
     if (!TraceEnabled())
         return hr;
@@ -530,13 +522,7 @@ HRESULT Device::SetMaterial(CONST D3DMATERIAL8* pMaterial)
 
 HRESULT Device::GetMaterial(D3DMATERIAL8* pMaterial)
 {
-    static const char* const method = "IDirect3DDevice8::GetMaterial";
-    HRESULT                  hr = Injected(method);
-    if (!hr && (IsPure() || !pMaterial))
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pMaterial = m_state.material;
-    return Answer(method, hr, "%p", static_cast<void*>(pMaterial));
+    return AnswerCopy("IDirect3DDevice8::GetMaterial", pMaterial, m_state.material, IsPure());
 }
 
 HRESULT Device::SetLight(DWORD Index, CONST D3DLIGHT8* pLight)
@@ -547,14 +533,9 @@ HRESULT Device::SetLight(DWORD Index, CONST D3DLIGHT8* pLight)
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        StateValues& target = m_recording ? m_recording->values : m_state;
-        auto         it = target.lights.find(Index);
-        if (it == target.lights.end())
-            target.lights.emplace(Index, LightSlot{*pLight, FALSE});
-        else
-            it->second.light = *pLight;
-        if (m_recording)
-            m_recording->mask.lights[Index] |= kLightParams;
+        StoreLight(Target(), Index, *pLight);
+        if (StateMask* recorded = Recorded())
+            recorded->lights[Index] |= kLightParams;
         else
             m_lightsDirty = true;
     }
@@ -595,17 +576,12 @@ HRESULT Device::LightEnable(DWORD Index, BOOL Enable)
     HRESULT                  hr = Injected(method);
     if (!hr)
     {
-        if (m_recording)
-        {
-            EnableLight(m_recording->values, Index, Enable);
-            m_recording->mask.lights[Index] |= kLightEnable;
-        }
+        // A light that was never set comes into being with the default light.
+        EnableLight(Target(), Index, Enable);
+        if (StateMask* recorded = Recorded())
+            recorded->lights[Index] |= kLightEnable;
         else
-        {
-            // A light that was never set comes into being with the default light.
-            EnableLight(m_state, Index, Enable);
             m_lightsDirty = true;
-        }
     }
     return Answer(method, hr, "%lu, %d", static_cast<unsigned long>(Index), int(Enable));
 }
@@ -631,13 +607,9 @@ HRESULT Device::SetClipPlane(DWORD Index, CONST float* pPlane)
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        if (m_recording)
-        {
-            std::memcpy(m_recording->values.clipPlanes[Index], pPlane, 4 * sizeof(float));
-            m_recording->mask.clipPlanes.set(Index);
-        }
-        else
-            std::memcpy(m_state.clipPlanes[Index], pPlane, 4 * sizeof(float));
+        std::memcpy(Target().clipPlanes[Index], pPlane, 4 * sizeof(float));
+        if (StateMask* recorded = Recorded())
+            recorded->clipPlanes.set(Index);
     }
     if (!TraceEnabled())
         return hr;
@@ -670,13 +642,9 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        if (m_recording)
-        {
-            m_recording->values.renderStates[State] = Value;
-            m_recording->mask.renderStates.set(State);
-        }
-        else
-            m_state.renderStates[State] = Value;
+        Target().renderStates[State] = Value;
+        if (StateMask* recorded = Recorded())
+            recorded->renderStates.set(State);
     }
     if (!TraceEnabled())
         return hr;
@@ -705,13 +673,9 @@ HRESULT Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        if (m_recording)
-        {
-            m_recording->values.stageStates[Stage][Type] = Value;
-            m_recording->mask.stageStates[Stage].set(Type);
-        }
-        else
-            m_state.stageStates[Stage][Type] = Value;
+        Target().stageStates[Stage][Type] = Value;
+        if (StateMask* recorded = Recorded())
+            recorded->stageStates[Stage].set(Type);
     }
     if (!TraceEnabled())
         return hr;
@@ -746,13 +710,7 @@ HRESULT Device::SetClipStatus(CONST D3DCLIPSTATUS8* pClipStatus)
 
 HRESULT Device::GetClipStatus(D3DCLIPSTATUS8* pClipStatus)
 {
-    static const char* const method = "IDirect3DDevice8::GetClipStatus";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pClipStatus)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pClipStatus = m_clipStatus;
-    return Answer(method, hr, "%p", static_cast<void*>(pClipStatus));
+    return AnswerCopy("IDirect3DDevice8::GetClipStatus", pClipStatus, m_clipStatus);
 }
 
 // ---- Textures, streams, indices -----------------------------------------------------------------
@@ -773,13 +731,9 @@ HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture8* pTexture)
     }
     if (!hr)
     {
-        if (m_recording)
-        {
-            BindTexture(m_recording->values, Stage, pTexture);
-            m_recording->mask.textures.set(Stage);
-        }
-        else
-            BindTexture(m_state, Stage, pTexture);
+        BindTexture(Target(), Stage, pTexture);
+        if (StateMask* recorded = Recorded())
+            recorded->textures.set(Stage);
     }
     return Answer(method, hr, "%lu, %p", static_cast<unsigned long>(Stage),
                   static_cast<void*>(pTexture));
@@ -819,13 +773,9 @@ HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer8* pStre
     }
     if (!hr)
     {
-        if (m_recording)
-        {
-            BindStream(m_recording->values, StreamNumber, pStreamData, Stride);
-            m_recording->mask.streams.set(StreamNumber);
-        }
-        else
-            BindStream(m_state, StreamNumber, pStreamData, Stride);
+        BindStream(Target(), StreamNumber, pStreamData, Stride);
+        if (StateMask* recorded = Recorded())
+            recorded->streams.set(StreamNumber);
     }
     return Answer(method, hr, "%u, %p, %u", StreamNumber, static_cast<void*>(pStreamData), Stride);
 }
@@ -863,13 +813,9 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer8* pIndexData, UINT BaseVertexInd
     }
     if (!hr)
     {
-        if (m_recording)
-        {
-            BindIndices(m_recording->values, pIndexData, BaseVertexIndex);
-            m_recording->mask.indices = true;
-        }
-        else
-            BindIndices(m_state, pIndexData, BaseVertexIndex);
+        BindIndices(Target(), pIndexData, BaseVertexIndex);
+        if (StateMask* recorded = Recorded())
+            recorded->indices = true;
     }
     return Answer(method, hr, "%p, %u", static_cast<void*>(pIndexData), BaseVertexIndex);
 }
@@ -936,13 +882,8 @@ HRESULT Device::SetCurrentTexturePalette(UINT PaletteNumber)
 
 HRESULT Device::GetCurrentTexturePalette(UINT* PaletteNumber)
 {
-    static const char* const method = "IDirect3DDevice8::GetCurrentTexturePalette";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !PaletteNumber)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *PaletteNumber = m_currentPalette;
-    return Answer(method, hr, "%p", static_cast<void*>(PaletteNumber));
+    return AnswerCopy("IDirect3DDevice8::GetCurrentTexturePalette", PaletteNumber,
+                      m_currentPalette);
 }
 
 // ---- Vertex format and shaders ------------------------------------------------------------------
@@ -1009,65 +950,38 @@ DWORD DeclarationFvf(const std::vector<DWORD>& decl)
 }
 } // namespace
 
-bool FvfValid(DWORD fvf)
+// Constant registers of either shader kind: [Register, Register + ConstantCount) of N, four
+// floats each. An empty call touches no register, but still needs its pointer.
+template <size_t N>
+HRESULT Device::SetConstants(const char* method, Registers<N> registers,
+                             RecordedRegisters<N> recordedRegisters, DWORD Register,
+                             const void* pConstantData, DWORD ConstantCount)
 {
-    const DWORD position = fvf & D3DFVF_POSITION_MASK;
-    if ((fvf & (D3DFVF_RESERVED0 | D3DFVF_RESERVED2)) || position == 0)
-        return false;
-    if (((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT) > 8)
-        return false;
-    if ((fvf & D3DFVF_LASTBETA_UBYTE4) && (position < D3DFVF_XYZB1 || position == D3DFVF_XYZRHW))
-        return false;
-    // Pre-transformed vertices are already lit in screen space: they carry no normal.
-    if (position == D3DFVF_XYZRHW && (fvf & D3DFVF_NORMAL))
-        return false;
-    return true;
+    HRESULT hr = Injected(method);
+    if (!hr && (!pConstantData || uint64_t(Register) + ConstantCount > N))
+        hr = D3DERR_INVALIDCALL;
+    if (!hr && ConstantCount)
+    {
+        std::memcpy((Target().*registers)[Register], pConstantData, size_t(ConstantCount) * 16);
+        if (StateMask* recorded = Recorded())
+            for (DWORD i = 0; i < ConstantCount; ++i)
+                (recorded->*recordedRegisters).set(Register + i);
+    }
+    return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
+                  static_cast<unsigned long>(ConstantCount));
 }
 
-UINT FvfVertexSize(DWORD fvf)
+template <size_t N>
+HRESULT Device::GetConstants(const char* method, Registers<N> registers, DWORD Register,
+                             void* pConstantData, DWORD ConstantCount)
 {
-    if (!FvfValid(fvf))
-        return 0;
-    UINT size = 0;
-    switch (fvf & D3DFVF_POSITION_MASK)
-    {
-    case D3DFVF_XYZ:
-        size = 12;
-        break;
-    case D3DFVF_XYZRHW:
-        size = 16;
-        break;
-    case D3DFVF_XYZB1:
-        size = 16;
-        break;
-    case D3DFVF_XYZB2:
-        size = 20;
-        break;
-    case D3DFVF_XYZB3:
-        size = 24;
-        break;
-    case D3DFVF_XYZB4:
-        size = 28;
-        break;
-    case D3DFVF_XYZB5:
-        size = 32;
-        break;
-    }
-    if (fvf & D3DFVF_NORMAL)
-        size += 12;
-    if (fvf & D3DFVF_PSIZE)
-        size += 4;
-    if (fvf & D3DFVF_DIFFUSE)
-        size += 4;
-    if (fvf & D3DFVF_SPECULAR)
-        size += 4;
-    const UINT texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    for (UINT i = 0; i < texCount; ++i)
-    {
-        static const UINT floats[] = {2, 3, 4, 1}; // by the two format bits of the set
-        size += 4 * floats[(fvf >> (16 + 2 * i)) & 3];
-    }
-    return size;
+    HRESULT hr = Injected(method);
+    if (!hr && (IsPure() || !pConstantData || uint64_t(Register) + ConstantCount > N))
+        hr = D3DERR_INVALIDCALL;
+    if (!hr && ConstantCount)
+        std::memcpy(pConstantData, (m_state.*registers)[Register], size_t(ConstantCount) * 16);
+    return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
+                  static_cast<unsigned long>(ConstantCount));
 }
 
 HRESULT Device::CreateVertexShader(CONST DWORD* pDeclaration, CONST DWORD* pFunction,
@@ -1114,26 +1028,19 @@ HRESULT Device::SetVertexShader(DWORD Handle)
         const bool valid = (Handle & 1) ? m_vertexShaders.count(Handle) != 0 : FvfValid(Handle);
         if (!valid)
             hr = D3DERR_INVALIDCALL;
-        else if (m_recording)
-        {
-            m_recording->values.vertexShader = Handle;
-            m_recording->mask.vertexShader = true;
-        }
         else
-            m_state.vertexShader = Handle;
+        {
+            Target().vertexShader = Handle;
+            if (StateMask* recorded = Recorded())
+                recorded->vertexShader = true;
+        }
     }
     return Answer(method, hr, "0x%lx", static_cast<unsigned long>(Handle));
 }
 
 HRESULT Device::GetVertexShader(DWORD* pHandle)
 {
-    static const char* const method = "IDirect3DDevice8::GetVertexShader";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pHandle)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pHandle = m_state.vertexShader;
-    return Answer(method, hr, "%p", static_cast<void*>(pHandle));
+    return AnswerCopy("IDirect3DDevice8::GetVertexShader", pHandle, m_state.vertexShader);
 }
 
 HRESULT Device::DeleteVertexShader(DWORD Handle)
@@ -1150,33 +1057,14 @@ HRESULT Device::DeleteVertexShader(DWORD Handle)
 HRESULT Device::SetVertexShaderConstant(DWORD Register, CONST void* pConstantData,
                                         DWORD ConstantCount)
 {
-    static const char* const method = "IDirect3DDevice8::SetVertexShaderConstant";
-    HRESULT                  hr = Injected(method);
-    if (!hr && (!pConstantData || uint64_t(Register) + ConstantCount > kVertexShaderConstants))
-        hr = D3DERR_INVALIDCALL;
-    if (!hr && ConstantCount) // no register is touched by an empty call
-    {
-        StateValues& target = m_recording ? m_recording->values : m_state;
-        std::memcpy(target.vsConstants[Register], pConstantData, size_t(ConstantCount) * 16);
-        if (m_recording)
-            for (DWORD i = 0; i < ConstantCount; ++i)
-                m_recording->mask.vsConstants.set(Register + i);
-    }
-    return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
-                  static_cast<unsigned long>(ConstantCount));
+    return SetConstants("IDirect3DDevice8::SetVertexShaderConstant", &StateValues::vsConstants,
+                        &StateMask::vsConstants, Register, pConstantData, ConstantCount);
 }
 
 HRESULT Device::GetVertexShaderConstant(DWORD Register, void* pConstantData, DWORD ConstantCount)
 {
-    static const char* const method = "IDirect3DDevice8::GetVertexShaderConstant";
-    HRESULT                  hr = Injected(method);
-    if (!hr &&
-        (IsPure() || !pConstantData || uint64_t(Register) + ConstantCount > kVertexShaderConstants))
-        hr = D3DERR_INVALIDCALL;
-    if (!hr && ConstantCount)
-        std::memcpy(pConstantData, m_state.vsConstants[Register], size_t(ConstantCount) * 16);
-    return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
-                  static_cast<unsigned long>(ConstantCount));
+    return GetConstants("IDirect3DDevice8::GetVertexShaderConstant", &StateValues::vsConstants,
+                        Register, pConstantData, ConstantCount);
 }
 
 HRESULT Device::GetVertexShaderDeclaration(DWORD Handle, void* pData, DWORD* pSizeOfData)
@@ -1231,26 +1119,16 @@ HRESULT Device::SetPixelShader(DWORD Handle)
         hr = D3DERR_INVALIDCALL;
     if (!hr)
     {
-        if (m_recording)
-        {
-            m_recording->values.pixelShader = 0;
-            m_recording->mask.pixelShader = true;
-        }
-        else
-            m_state.pixelShader = 0;
+        Target().pixelShader = 0;
+        if (StateMask* recorded = Recorded())
+            recorded->pixelShader = true;
     }
     return Answer(method, hr, "0x%lx", static_cast<unsigned long>(Handle));
 }
 
 HRESULT Device::GetPixelShader(DWORD* pHandle)
 {
-    static const char* const method = "IDirect3DDevice8::GetPixelShader";
-    HRESULT                  hr = Injected(method);
-    if (!hr && !pHandle)
-        hr = D3DERR_INVALIDCALL;
-    if (!hr)
-        *pHandle = m_state.pixelShader;
-    return Answer(method, hr, "%p", static_cast<void*>(pHandle));
+    return AnswerCopy("IDirect3DDevice8::GetPixelShader", pHandle, m_state.pixelShader);
 }
 
 HRESULT Device::DeletePixelShader(DWORD Handle)
@@ -1265,33 +1143,14 @@ HRESULT Device::DeletePixelShader(DWORD Handle)
 HRESULT Device::SetPixelShaderConstant(DWORD Register, CONST void* pConstantData,
                                        DWORD ConstantCount)
 {
-    static const char* const method = "IDirect3DDevice8::SetPixelShaderConstant";
-    HRESULT                  hr = Injected(method);
-    if (!hr && (!pConstantData || uint64_t(Register) + ConstantCount > kPixelShaderConstants))
-        hr = D3DERR_INVALIDCALL;
-    if (!hr && ConstantCount) // no register is touched by an empty call
-    {
-        StateValues& target = m_recording ? m_recording->values : m_state;
-        std::memcpy(target.psConstants[Register], pConstantData, size_t(ConstantCount) * 16);
-        if (m_recording)
-            for (DWORD i = 0; i < ConstantCount; ++i)
-                m_recording->mask.psConstants.set(Register + i);
-    }
-    return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
-                  static_cast<unsigned long>(ConstantCount));
+    return SetConstants("IDirect3DDevice8::SetPixelShaderConstant", &StateValues::psConstants,
+                        &StateMask::psConstants, Register, pConstantData, ConstantCount);
 }
 
 HRESULT Device::GetPixelShaderConstant(DWORD Register, void* pConstantData, DWORD ConstantCount)
 {
-    static const char* const method = "IDirect3DDevice8::GetPixelShaderConstant";
-    HRESULT                  hr = Injected(method);
-    if (!hr &&
-        (IsPure() || !pConstantData || uint64_t(Register) + ConstantCount > kPixelShaderConstants))
-        hr = D3DERR_INVALIDCALL;
-    if (!hr && ConstantCount)
-        std::memcpy(pConstantData, m_state.psConstants[Register], size_t(ConstantCount) * 16);
-    return Answer(method, hr, "%lu, %p, %lu", static_cast<unsigned long>(Register), pConstantData,
-                  static_cast<unsigned long>(ConstantCount));
+    return GetConstants("IDirect3DDevice8::GetPixelShaderConstant", &StateValues::psConstants,
+                        Register, pConstantData, ConstantCount);
 }
 
 HRESULT Device::GetPixelShaderFunction(DWORD Handle, void* pData, DWORD* pSizeOfData)

@@ -117,26 +117,8 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override
     {
-        static const char* const method = "IDirect3D8::QueryInterface";
-        HRESULT                  hr = Injected(method);
-        if (!hr)
-        {
-            if (!ppvObj)
-                hr = E_POINTER;
-            else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirect3D8))
-            {
-                *ppvObj = static_cast<IDirect3D8*>(this);
-                AddRef();
-            }
-            else
-            {
-                *ppvObj = nullptr;
-                hr = E_NOINTERFACE;
-            }
-        }
-        else if (ppvObj)
-            *ppvObj = nullptr;
-        return Answer(method, hr, "%p", static_cast<void*>(ppvObj));
+        return AnswerQuery("IDirect3D8::QueryInterface", static_cast<IDirect3D8*>(this),
+                           IID_IDirect3D8, riid, ppvObj);
     }
 
     STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }

@@ -1,11 +1,10 @@
 // The machinery every Direct3D 8 resource shares: the registry of live resources (so that raw
 // memory access can tell our objects from foreign pointers without touching them), reference
-// counting with device, binding and ownership references, private data, the buffer lock rules,
-// and the trace helpers. The interfaces themselves live in vertexbuffer8.cpp ... surface8.cpp.
+// counting with device, binding and ownership references, private data, the lock rules, and
+// the trace text of GUIDs and rectangles. The interfaces live in buffer8.h, texture8.cpp and
+// surface8.cpp.
 #include "resourceimpl8.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -15,54 +14,19 @@ namespace d3d
 {
 
 // ---- Trace helpers --------------------------------------------------------------------------
-namespace
-{
-
-std::string FormatV(const char* fmt, va_list ap)
-{
-    char    small[256];
-    va_list copy;
-    va_copy(copy, ap);
-    const int n = vsnprintf(small, sizeof small, fmt, copy);
-    va_end(copy);
-    if (n < 0)
-        return std::string();
-    if (static_cast<size_t>(n) < sizeof small)
-        return std::string(small, static_cast<size_t>(n));
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    vsnprintf(&out[0], out.size(), fmt, ap);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-} // namespace
-
-std::string Format(const char* fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    std::string out = FormatV(fmt, ap);
-    va_end(ap);
-    return out;
-}
-
 std::string FormatGuid(REFGUID g)
 {
-    return Format("{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
-                  g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return ArgText("{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                   static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
+                   g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
 }
 
-HRESULT Traced(const char* method, HRESULT hr, const char* fmt, ...)
+std::string LockRectText(const RECT* r)
 {
-    if (!TraceEnabled())
-        return hr;
-    va_list ap;
-    va_start(ap, fmt);
-    std::string args = FormatV(fmt, ap);
-    va_end(ap);
-    TraceCall(method, args, hr);
-    return hr;
+    if (!r)
+        return "NULL";
+    return ArgText("{%ld, %ld, %ld, %ld}", static_cast<long>(r->left), static_cast<long>(r->top),
+                   static_cast<long>(r->right), static_cast<long>(r->bottom));
 }
 
 // ---- Private data ---------------------------------------------------------------------------

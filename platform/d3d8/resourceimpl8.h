@@ -1,7 +1,8 @@
 // What the resource classes of libqpd3d8 share: reference counting with device, container and
 // binding references, the registry of live resources that lets the memory accessors recognise
-// our objects, private data, and the common methods of IDirect3DResource8 / IDirect3DSurface8.
-// Only the resource sources (resource8.cpp, vertexbuffer8.cpp, ..., surface8.cpp) include it.
+// our objects, private data, the common methods of IDirect3DResource8 / IDirect3DSurface8 and
+// the start of every factory. Only the resource sources (resource8.cpp, buffer8.h, ...,
+// surface8.cpp) include it.
 #ifndef QP_RESOURCEIMPL8_H
 #define QP_RESOURCEIMPL8_H
 
@@ -9,7 +10,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qp
@@ -17,12 +20,10 @@ namespace qp
 namespace d3d
 {
 
-// printf-style formatting of trace arguments.
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Trace text of a GUID and of a lock rectangle ("NULL" for the whole surface); the calls are
+// traced with Answer (d3d8_internal.h).
 std::string FormatGuid(REFGUID guid);
-// Traces the call when the trace is on and answers hr; args is only built when tracing.
-HRESULT Traced(const char* method, HRESULT hr, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+std::string LockRectText(const RECT* rect);
 
 // Largest single allocation a resource may ask for; beyond it creation answers out of memory
 // instead of trying (and, under a sanitizer, aborting).
@@ -161,6 +162,9 @@ public:
     STDMETHOD_(ULONG, AddRef)() override { return AddRefPublic(); }
     STDMETHOD_(ULONG, Release)() override { return ReleasePublic(); }
 
+    // Enters the object in the registry under its interface (a texture also enters its levels).
+    void RegisterAll() { Register(static_cast<Interface*>(this)); }
+
     STDMETHOD(GetDevice)(IDirect3DDevice8** ppDevice) override
     {
         const char* method = QP_METHOD_NAME(Interface, "GetDevice");
@@ -169,7 +173,7 @@ public:
             *ppDevice = nullptr;
         if (!hr)
             hr = ResourceBase::GetDevice(ppDevice);
-        return Traced(method, hr, "%p", static_cast<void*>(ppDevice));
+        return Answer(method, hr, "%p", static_cast<void*>(ppDevice));
     }
     STDMETHOD(SetPrivateData)
     (REFGUID refguid, CONST void* pData, DWORD SizeOfData, DWORD Flags) override
@@ -178,7 +182,7 @@ public:
         HRESULT     hr = Injected(method);
         if (!hr)
             hr = privateData.Set(refguid, pData, SizeOfData, Flags);
-        return Traced(method, hr, "%s, %p, %lu, 0x%lx", FormatGuid(refguid).c_str(), pData,
+        return Answer(method, hr, "%s, %p, %lu, 0x%lx", FormatGuid(refguid).c_str(), pData,
                       static_cast<unsigned long>(SizeOfData), static_cast<unsigned long>(Flags));
     }
     STDMETHOD(GetPrivateData)(REFGUID refguid, void* pData, DWORD* pSizeOfData) override
@@ -187,7 +191,7 @@ public:
         HRESULT     hr = Injected(method);
         if (!hr)
             hr = privateData.Get(refguid, pData, pSizeOfData);
-        return Traced(method, hr, "%s, %p, %p", FormatGuid(refguid).c_str(), pData,
+        return Answer(method, hr, "%s, %p, %p", FormatGuid(refguid).c_str(), pData,
                       static_cast<void*>(pSizeOfData));
     }
     STDMETHOD(FreePrivateData)(REFGUID refguid) override
@@ -196,7 +200,7 @@ public:
         HRESULT     hr = Injected(method);
         if (!hr)
             hr = privateData.Free(refguid);
-        return Traced(method, hr, "%s", FormatGuid(refguid).c_str());
+        return Answer(method, hr, "%s", FormatGuid(refguid).c_str());
     }
 
     STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override
@@ -207,7 +211,7 @@ public:
             hr = QueryUntraced(riid, ppvObj);
         else if (ppvObj)
             *ppvObj = nullptr;
-        return Traced(method, hr, "%s, %p", FormatGuid(riid).c_str(), static_cast<void*>(ppvObj));
+        return Answer(method, hr, "%s, %p", FormatGuid(riid).c_str(), static_cast<void*>(ppvObj));
     }
 
     HRESULT QueryUntraced(REFIID riid, void** ppv) override
@@ -243,13 +247,36 @@ public:
     STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return ResourceBase::type(); }
 };
 
+bool IsValidPool(D3DPOOL pool); // DEFAULT, MANAGED or SYSTEMMEM
+// The out-of-memory answer of a pool: video memory for the device's pools, else the heap's.
+HRESULT OutOfMemoryFor(D3DPOOL pool);
+
+// The start of every factory's work once its arguments are checked: builds the object and
+// enters it in the registry. An allocation that fails answers the pool's out-of-memory code
+// (the half-built object is destroyed); the factory then completes the object with Activate
+// (or ActivateOwned) and hands it out.
+template <class Object, class... Args>
+HRESULT NewResource(D3DPOOL pool, Object*& object, Args&&... args)
+{
+    object = nullptr;
+    try
+    {
+        object = new Object(std::forward<Args>(args)...);
+        object->RegisterAll();
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete object;
+        object = nullptr;
+        return OutOfMemoryFor(pool);
+    }
+    return D3D_OK;
+}
+
 // Usage flags a vertex or index buffer may carry.
 constexpr DWORD kBufferUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING |
                                D3DUSAGE_DONOTCLIP | D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES |
                                D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
-bool IsValidPool(D3DPOOL pool);
-// The out-of-memory answer of a pool: video memory for the device's pools, else the heap's.
-HRESULT OutOfMemoryFor(D3DPOOL pool);
 
 // ---- Lock rules shared by vertex and index buffers -----------------------------------------
 // Checks a buffer lock and answers the byte range; D3D_OK or D3DERR_INVALIDCALL.

@@ -63,49 +63,59 @@ StateBlock::~StateBlock()
 
 // ---- Copying states between the device and a block ----------------------------------------------
 
-void Device::CaptureValues(const StateMask& mask, StateValues& into) const
+namespace
+{
+// Copies the masked states other than lights from one set of values to the other (device to
+// block for Capture, block to device for Apply); bound objects change their binding references.
+void CopyMasked(const StateMask& mask, const StateValues& from, StateValues& into)
 {
     for (DWORD i = 0; i < kRenderStateCount; ++i)
         if (mask.renderStates.test(i))
-            into.renderStates[i] = m_state.renderStates[i];
+            into.renderStates[i] = from.renderStates[i];
     for (DWORD stage = 0; stage < kMaxStages; ++stage)
     {
         if (mask.stageStates[stage].none())
             continue;
         for (DWORD t = 0; t < kStageStateCount; ++t)
             if (mask.stageStates[stage].test(t))
-                into.stageStates[stage][t] = m_state.stageStates[stage][t];
+                into.stageStates[stage][t] = from.stageStates[stage][t];
     }
     for (DWORD stage = 0; stage < kMaxStages; ++stage)
         if (mask.textures.test(stage))
-            BindTexture(into, stage, m_state.textures[stage]);
+            BindTexture(into, stage, from.textures[stage]);
     if (mask.transforms.any())
         for (DWORD i = 0; i < kTransformCount; ++i)
             if (mask.transforms.test(i))
-                into.transforms[i] = m_state.transforms[i];
+                into.transforms[i] = from.transforms[i];
     if (mask.viewport)
-        into.viewport = m_state.viewport;
+        into.viewport = from.viewport;
     if (mask.material)
-        into.material = m_state.material;
+        into.material = from.material;
     for (DWORD i = 0; i < kMaxClipPlanes; ++i)
         if (mask.clipPlanes.test(i))
-            std::memcpy(into.clipPlanes[i], m_state.clipPlanes[i], sizeof into.clipPlanes[i]);
+            std::memcpy(into.clipPlanes[i], from.clipPlanes[i], sizeof into.clipPlanes[i]);
     if (mask.vertexShader)
-        into.vertexShader = m_state.vertexShader;
+        into.vertexShader = from.vertexShader;
     if (mask.pixelShader)
-        into.pixelShader = m_state.pixelShader;
+        into.pixelShader = from.pixelShader;
     for (DWORD s = 0; s < kMaxStreams; ++s)
         if (mask.streams.test(s))
-            BindStream(into, s, m_state.streams[s].buffer, m_state.streams[s].stride);
+            BindStream(into, s, from.streams[s].buffer, from.streams[s].stride);
     if (mask.indices)
-        BindIndices(into, m_state.indices, m_state.baseVertexIndex);
+        BindIndices(into, from.indices, from.baseVertexIndex);
     for (DWORD i = 0; i < kVertexShaderConstants; ++i)
         if (mask.vsConstants.test(i))
-            std::memcpy(into.vsConstants[i], m_state.vsConstants[i], sizeof into.vsConstants[i]);
+            std::memcpy(into.vsConstants[i], from.vsConstants[i], sizeof into.vsConstants[i]);
     for (DWORD i = 0; i < kPixelShaderConstants; ++i)
         if (mask.psConstants.test(i))
-            std::memcpy(into.psConstants[i], m_state.psConstants[i], sizeof into.psConstants[i]);
+            std::memcpy(into.psConstants[i], from.psConstants[i], sizeof into.psConstants[i]);
+}
+} // namespace
 
+// Lights differ by direction: Capture skips a light the device does not have, Apply creates it.
+void Device::CaptureValues(const StateMask& mask, StateValues& into) const
+{
+    CopyMasked(mask, m_state, into);
     if (mask.allLights)
         into.lights = m_state.lights;
     else
@@ -124,57 +134,11 @@ void Device::CaptureValues(const StateMask& mask, StateValues& into) const
 
 void Device::ApplyValues(const StateMask& mask, const StateValues& from)
 {
-    for (DWORD i = 0; i < kRenderStateCount; ++i)
-        if (mask.renderStates.test(i))
-            m_state.renderStates[i] = from.renderStates[i];
-    for (DWORD stage = 0; stage < kMaxStages; ++stage)
-    {
-        if (mask.stageStates[stage].none())
-            continue;
-        for (DWORD t = 0; t < kStageStateCount; ++t)
-            if (mask.stageStates[stage].test(t))
-                m_state.stageStates[stage][t] = from.stageStates[stage][t];
-    }
-    for (DWORD stage = 0; stage < kMaxStages; ++stage)
-        if (mask.textures.test(stage))
-            BindTexture(m_state, stage, from.textures[stage]);
-    if (mask.transforms.any())
-        for (DWORD i = 0; i < kTransformCount; ++i)
-            if (mask.transforms.test(i))
-                m_state.transforms[i] = from.transforms[i];
-    if (mask.viewport)
-        m_state.viewport = from.viewport;
-    if (mask.material)
-        m_state.material = from.material;
-    for (DWORD i = 0; i < kMaxClipPlanes; ++i)
-        if (mask.clipPlanes.test(i))
-            std::memcpy(m_state.clipPlanes[i], from.clipPlanes[i], sizeof from.clipPlanes[i]);
-    if (mask.vertexShader)
-        m_state.vertexShader = from.vertexShader;
-    if (mask.pixelShader)
-        m_state.pixelShader = from.pixelShader;
-    for (DWORD s = 0; s < kMaxStreams; ++s)
-        if (mask.streams.test(s))
-            BindStream(m_state, s, from.streams[s].buffer, from.streams[s].stride);
-    if (mask.indices)
-        BindIndices(m_state, from.indices, from.baseVertexIndex);
-    for (DWORD i = 0; i < kVertexShaderConstants; ++i)
-        if (mask.vsConstants.test(i))
-            std::memcpy(m_state.vsConstants[i], from.vsConstants[i], sizeof from.vsConstants[i]);
-    for (DWORD i = 0; i < kPixelShaderConstants; ++i)
-        if (mask.psConstants.test(i))
-            std::memcpy(m_state.psConstants[i], from.psConstants[i], sizeof from.psConstants[i]);
-
+    CopyMasked(mask, from, m_state);
     auto applyLight = [this](DWORD index, const LightSlot& slot, int what)
     {
         if (what & kLightParams)
-        {
-            auto it = m_state.lights.find(index);
-            if (it == m_state.lights.end())
-                m_state.lights.emplace(index, LightSlot{slot.light, FALSE});
-            else
-                it->second.light = slot.light;
-        }
+            StoreLight(m_state, index, slot.light);
         if (what & kLightEnable)
             EnableLight(m_state, index, slot.enabled);
     };

@@ -65,7 +65,7 @@ STDMETHODIMP Surface::GetContainer(REFIID riid, void** ppContainer)
     }
     else if (ppContainer)
         *ppContainer = nullptr;
-    return Traced(method, hr, "%s, %p", FormatGuid(riid).c_str(), static_cast<void*>(ppContainer));
+    return Answer(method, hr, "%s, %p", FormatGuid(riid).c_str(), static_cast<void*>(ppContainer));
 }
 
 void Surface::Describe(D3DSURFACE_DESC& desc) const
@@ -88,7 +88,7 @@ STDMETHODIMP Surface::GetDesc(D3DSURFACE_DESC* pDesc)
         hr = D3DERR_INVALIDCALL;
     if (!hr)
         Describe(*pDesc);
-    return Traced(method, hr, "%p", static_cast<void*>(pDesc));
+    return Answer(method, hr, "%p", static_cast<void*>(pDesc));
 }
 
 HRESULT Surface::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
@@ -150,13 +150,8 @@ STDMETHODIMP Surface::LockRect(D3DLOCKED_RECT* pLockedRect, CONST RECT* pRect, D
         *pLockedRect = D3DLOCKED_RECT{0, nullptr};
     if (!TraceEnabled())
         return hr;
-    const std::string rect =
-        pRect ? Format("{%ld, %ld, %ld, %ld}", static_cast<long>(pRect->left),
-                       static_cast<long>(pRect->top), static_cast<long>(pRect->right),
-                       static_cast<long>(pRect->bottom))
-              : std::string("NULL");
-    return Traced(method, hr, "%p, %s, 0x%lx", static_cast<void*>(pLockedRect), rect.c_str(),
-                  static_cast<unsigned long>(Flags));
+    return Answer(method, hr, "%p, %s, 0x%lx", static_cast<void*>(pLockedRect),
+                  LockRectText(pRect).c_str(), static_cast<unsigned long>(Flags));
 }
 
 STDMETHODIMP Surface::UnlockRect()
@@ -165,7 +160,7 @@ STDMETHODIMP Surface::UnlockRect()
     HRESULT     hr = Injected(method);
     if (!hr)
         hr = Unlock();
-    return Traced(method, hr, "%s", "");
+    return Answer(method, hr, "%s", "");
 }
 
 void Surface::FillInfo(ResourceInfo& out) const
@@ -235,16 +230,9 @@ HRESULT MakeSurface(Device* device, UINT width, UINT height, D3DFORMAT format, D
     if (HRESULT hr = CheckSurface(width, height, format, pool, usage))
         return hr;
     Surface* surface = nullptr;
-    try
-    {
-        surface = new Surface(device, width, height, format, pool, usage, lockable);
-        surface->Register(static_cast<IDirect3DSurface8*>(surface));
-    }
-    catch (const std::bad_alloc&)
-    {
-        delete surface;
-        return OutOfMemoryFor(pool);
-    }
+    if (HRESULT hr =
+            NewResource(pool, surface, device, width, height, format, pool, usage, lockable))
+        return hr;
     if (ownedByDevice)
         surface->ActivateOwned();
     else

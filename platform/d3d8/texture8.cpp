@@ -46,6 +46,7 @@ public:
         }
     }
 
+    // The texture and its levels (NewResource calls this one).
     void RegisterAll()
     {
         Register(static_cast<IDirect3DTexture8*>(this));
@@ -76,7 +77,7 @@ public:
             hr = D3DERR_INVALIDCALL;
         if (!hr)
             m_levels[Level]->Describe(*pDesc);
-        return Traced(method, hr, "%u, %p", Level, static_cast<void*>(pDesc));
+        return Answer(method, hr, "%u, %p", Level, static_cast<void*>(pDesc));
     }
 
     STDMETHOD(GetSurfaceLevel)(UINT Level, IDirect3DSurface8** ppSurfaceLevel) override
@@ -93,7 +94,7 @@ public:
         }
         else if (ppSurfaceLevel)
             *ppSurfaceLevel = nullptr;
-        return Traced(method, hr, "%u, %p", Level, static_cast<void*>(ppSurfaceLevel));
+        return Answer(method, hr, "%u, %p", Level, static_cast<void*>(ppSurfaceLevel));
     }
 
     STDMETHOD(LockRect)
@@ -112,13 +113,8 @@ public:
             *pLockedRect = D3DLOCKED_RECT{0, nullptr};
         if (!TraceEnabled())
             return hr;
-        const std::string rect =
-            pRect ? Format("{%ld, %ld, %ld, %ld}", static_cast<long>(pRect->left),
-                           static_cast<long>(pRect->top), static_cast<long>(pRect->right),
-                           static_cast<long>(pRect->bottom))
-                  : std::string("NULL");
-        return Traced(method, hr, "%u, %p, %s, 0x%lx", Level, static_cast<void*>(pLockedRect),
-                      rect.c_str(), static_cast<unsigned long>(Flags));
+        return Answer(method, hr, "%u, %p, %s, 0x%lx", Level, static_cast<void*>(pLockedRect),
+                      LockRectText(pRect).c_str(), static_cast<unsigned long>(Flags));
     }
 
     STDMETHOD(UnlockRect)(UINT Level) override
@@ -127,7 +123,7 @@ public:
         HRESULT     hr = Injected(method);
         if (!hr)
             hr = Level < m_levels.size() ? m_levels[Level]->Unlock() : D3DERR_INVALIDCALL;
-        return Traced(method, hr, "%u", Level);
+        return Answer(method, hr, "%u", Level);
     }
 
     STDMETHOD(AddDirtyRect)(CONST RECT* pDirtyRect) override
@@ -144,7 +140,7 @@ public:
                 static_cast<UINT>(r.bottom) > m_levels[0]->Height())
                 hr = D3DERR_INVALIDCALL;
         }
-        return Traced(method, hr, "%p", static_cast<const void*>(pDirtyRect));
+        return Answer(method, hr, "%p", static_cast<const void*>(pDirtyRect));
     }
 
     // ---- Memory access and information ----
@@ -227,16 +223,8 @@ HRESULT CreateTexture(Device* device, UINT width, UINT height, UINT levels, DWOR
         return OutOfMemoryFor(pool);
 
     Texture* texture = nullptr;
-    try
-    {
-        texture = new Texture(device, width, height, levels, usage, format, pool);
-        texture->RegisterAll();
-    }
-    catch (const std::bad_alloc&)
-    {
-        delete texture;
-        return OutOfMemoryFor(pool);
-    }
+    if (HRESULT hr = NewResource(pool, texture, device, width, height, levels, usage, format, pool))
+        return hr;
     texture->Activate();
     *out = texture;
     return D3D_OK;

@@ -425,6 +425,15 @@ void Invalidate(HWND window)
         run->dirty = true;
 }
 
+LRESULT PaintDialogWindow(HWND window)
+{
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    Invalidate(window);
+    return 0;
+}
+
 HWND DialogOf(HWND window)
 {
     for (HWND w = window; w; w = GetParent(w))
@@ -587,13 +596,7 @@ extern "C"
                          (LPARAM)GetDlgItem(hDlg, IDCANCEL));
             return 0;
         case WM_PAINT:
-        {
-            PAINTSTRUCT ps;
-            BeginPaint(hDlg, &ps);
-            EndPaint(hDlg, &ps);
-            Invalidate(hDlg);
-            return 0;
-        }
+            return PaintDialogWindow(hDlg);
         case WM_ERASEBKGND:
             return 1;
         case WM_GETDLGCODE:

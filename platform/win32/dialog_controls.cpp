@@ -41,6 +41,35 @@ bool Notifies(HWND list)
     return (GetWindowLongPtrA(list, GWL_STYLE) & LBS_NOTIFY) != 0;
 }
 
+// WM_SETTEXT of a button or a static: the text changes as for any window and shows at once.
+LRESULT SetTextAndRedraw(HWND control, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT r = DefWindowProcA(control, WM_SETTEXT, wParam, lParam);
+    Invalidate(control);
+    return r;
+}
+
+// The state record of a control, kept from WM_NCCREATE to WM_NCDESTROY.
+template <class State> void TrackState(std::map<HWND, State>& states, HWND control, UINT msg)
+{
+    Guard l(g_lock);
+    if (msg == WM_NCCREATE)
+        states[control] = State();
+    else if (msg == WM_NCDESTROY)
+        states.erase(control);
+}
+
+// A copy of a control's state record; false when the window has none of this class.
+template <class State> bool CopyState(const std::map<HWND, State>& states, HWND control, State& out)
+{
+    Guard l(g_lock);
+    auto  it = states.find(control);
+    if (it == states.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
 // ---- List box -----------------------------------------------------------------------------
 
 int Visible(HWND list)
@@ -49,6 +78,12 @@ int Visible(HWND list)
     if (!GetClientRect(list, &r))
         return 1;
     return std::max(1, (int)(r.bottom - r.top) / kItemHeight);
+}
+
+// The first visible entry, kept where the list shows as many entries as it can.
+int ClampTop(int top, int count, int visible)
+{
+    return std::clamp(top, 0, std::max(0, count - visible));
 }
 
 // Keeps the selection in view.
@@ -60,8 +95,7 @@ void ScrollToLocked(ListState& s, int visible)
         s.top = s.selection;
     else if (s.selection >= s.top + visible)
         s.top = s.selection - visible + 1;
-    int maxTop = std::max(0, (int)s.items.size() - visible);
-    s.top = std::clamp(s.top, 0, maxTop);
+    s.top = ClampTop(s.top, (int)s.items.size(), visible);
 }
 
 LRESULT InsertItem(HWND list, ListState& s, int index, const char* text)
@@ -127,17 +161,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-    {
-        Guard l(g_lock);
-        g_lists[hwnd] = ListState();
-        break;
-    }
     case WM_NCDESTROY:
-    {
-        Guard l(g_lock);
-        g_lists.erase(hwnd);
+        TrackState(g_lists, hwnd, msg);
         break;
-    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
@@ -208,8 +234,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 return 0;
             ListState& s = it->second;
             int        notches = -(short)HIWORD(wParam) / WHEEL_DELTA;
-            int        maxTop = std::max(0, (int)s.items.size() - Visible(hwnd));
-            s.top = std::clamp(s.top + notches * 3, 0, maxTop);
+            s.top = ClampTop(s.top + notches * 3, (int)s.items.size(), Visible(hwnd));
         }
         Invalidate(hwnd);
         return 0;
@@ -221,13 +246,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Notify(hwnd, msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        Invalidate(hwnd);
-        return 0;
-    }
+        return PaintDialogWindow(hwnd);
     case WM_ERASEBKGND:
         return 1;
     default:
@@ -324,7 +343,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             case LB_SETTOPINDEX:
                 if (!valid && !(index == 0 && count == 0))
                     break;
-                s.top = std::clamp(index, 0, std::max(0, count - Visible(hwnd)));
+                s.top = ClampTop(index, count, Visible(hwnd));
                 result = 0;
                 changed = true;
                 break;
@@ -424,17 +443,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-    {
-        Guard l(g_lock);
-        g_buttons[hwnd] = ButtonState();
-        break;
-    }
     case WM_NCDESTROY:
-    {
-        Guard l(g_lock);
-        g_buttons.erase(hwnd);
+        TrackState(g_buttons, hwnd, msg);
         break;
-    }
     case WM_NCHITTEST:
         if (type == BS_GROUPBOX)
             return HTTRANSPARENT;
@@ -508,23 +519,13 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Invalidate(hwnd);
         return 0;
     case WM_SETTEXT:
-    {
-        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        Invalidate(hwnd);
-        return r;
-    }
+        return SetTextAndRedraw(hwnd, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         Invalidate(hwnd);
         return 0;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        Invalidate(hwnd);
-        return 0;
-    }
+        return PaintDialogWindow(hwnd);
     case WM_ERASEBKGND:
         return 1;
     default:
@@ -542,19 +543,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_SETTEXT:
-    {
-        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        Invalidate(hwnd);
-        return r;
-    }
+        return SetTextAndRedraw(hwnd, wParam, lParam);
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        Invalidate(hwnd);
-        return 0;
-    }
+        return PaintDialogWindow(hwnd);
     case WM_ERASEBKGND:
         return 1;
     default:
@@ -597,22 +588,12 @@ void RegisterClasses()
 
 bool GetListState(HWND list, ListState& out)
 {
-    Guard l(g_lock);
-    auto  it = g_lists.find(list);
-    if (it == g_lists.end())
-        return false;
-    out = it->second;
-    return true;
+    return CopyState(g_lists, list, out);
 }
 
 bool GetButtonState(HWND button, ButtonState& out)
 {
-    Guard l(g_lock);
-    auto  it = g_buttons.find(button);
-    if (it == g_buttons.end())
-        return false;
-    out = it->second;
-    return true;
+    return CopyState(g_buttons, button, out);
 }
 
 int ListItemHeight()
@@ -657,7 +638,7 @@ bool UserSelect(HWND list, int index, bool doubleClick)
         auto  it = g_lists.find(list);
         if (it == g_lists.end())
             return false;
-        it->second.top = std::clamp(index, 0, std::max(0, count - visible));
+        it->second.top = ClampTop(index, count, visible);
         top = it->second.top;
     }
     const LPARAM at = MAKELPARAM(4, (WORD)((index - top) * kItemHeight + kItemHeight / 2));

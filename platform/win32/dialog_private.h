@@ -106,6 +106,9 @@ bool IsButton(HWND window);
 // ---- dialog.cpp: dialogs in progress --------------------------------------------------------
 // Something a dialog shows changed: it is drawn again before the modal loop waits.
 void Invalidate(HWND anyWindowOfTheDialog);
+// WM_PAINT of a dialog or one of its controls: the window's update region is validated and
+// the whole dialog is drawn again (dialog_draw.cpp draws a dialog and its controls at once).
+LRESULT PaintDialogWindow(HWND window);
 // The dialog a window belongs to (itself or its parent dialog), null for none.
 HWND DialogOf(HWND window);
 

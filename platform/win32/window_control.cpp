@@ -100,16 +100,8 @@ void SendFocusLost() { DeactivateApp(true); }
 void SendClose(HWND window)
 {
     Lock l(S().lock);
-    HWND root = RootLocked(window);
-    if (!root)
-        return;
-    Queued q;
-    q.msg.hwnd = root;
-    q.msg.message = WM_SYSCOMMAND;
-    q.msg.wParam = SC_CLOSE;
-    q.msg.time = GetTickCount();
-    q.msg.pt = S().cursor;
-    QueueInputLocked(std::move(q));
+    if (HWND root = RootLocked(window))
+        QueueCloseLocked(root);
 }
 
 void SendResize(HWND window, int clientWidth, int clientHeight)

@@ -327,15 +327,8 @@ BOOL WINAPI IsWindowVisible(HWND hWnd)
 
 BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd)
 {
-    Lock                    l(S().lock);
-    std::shared_ptr<Window> w = FindLocked(hWnd);
-    while (w && w->parent)
-    {
-        if (w->parent == hWndParent)
-            return TRUE;
-        w = FindLocked(w->parent);
-    }
-    return FALSE;
+    Lock l(S().lock);
+    return IsDescendantLocked(hWndParent, hWnd) ? TRUE : FALSE;
 }
 
 HWND WINAPI GetParent(HWND hWnd)

@@ -125,6 +125,31 @@ RECT MaximizedRectLocked(const Window& w)
     int border = FrameInsets(w.style, w.exStyle, false).left;
     return {-border, -border, width + border, height + border};
 }
+
+// ClientToScreen and ScreenToClient: a point moved by the client origin, one way or the other.
+BOOL ShiftByClientOrigin(HWND hWnd, LPPOINT lpPoint, bool toScreen)
+{
+    if (!lpPoint)
+        return Fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (hWnd == DesktopHandle())
+        return TRUE;
+    Lock                    l(S().lock);
+    std::shared_ptr<Window> w = FindLocked(hWnd);
+    if (!w)
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+    POINT o = ClientOriginLocked(*w);
+    if (toScreen)
+    {
+        lpPoint->x += o.x;
+        lpPoint->y += o.y;
+    }
+    else
+    {
+        lpPoint->x -= o.x;
+        lpPoint->y -= o.y;
+    }
+    return TRUE;
+}
 } // namespace
 
 int Metric(int index)
@@ -574,34 +599,12 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    if (!lpPoint)
-        return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    if (hWnd == DesktopHandle())
-        return TRUE;
-    Lock                    l(S().lock);
-    std::shared_ptr<Window> w = FindLocked(hWnd);
-    if (!w)
-        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
-    POINT o = ClientOriginLocked(*w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, true);
 }
 
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    if (!lpPoint)
-        return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    if (hWnd == DesktopHandle())
-        return TRUE;
-    Lock                    l(S().lock);
-    std::shared_ptr<Window> w = FindLocked(hWnd);
-    if (!w)
-        return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
-    POINT o = ClientOriginLocked(*w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, false);
 }
 
 HWND WINAPI WindowFromPoint(POINT Point)

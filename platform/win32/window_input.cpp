@@ -222,31 +222,30 @@ InputEvent BaseEvent(InputEvent::Kind kind)
 }
 
 uint64_t g_serial = 0; // numbers queued key-downs, under the lock
+
+// The first row of the key table whose field has the value.
+template <class Field> const KeyInfo* FindKey(Field KeyInfo::*field, int value)
+{
+    for (const KeyInfo& k : kKeys)
+        if (k.*field == value)
+            return &k;
+    return nullptr;
+}
 } // namespace
 
 const KeyInfo* KeyBySdl(int scancode)
 {
-    for (const KeyInfo& k : kKeys)
-        if (k.sdl == scancode)
-            return &k;
-    return nullptr;
+    return FindKey(&KeyInfo::sdl, scancode);
 }
 
 const KeyInfo* KeyByVk(int vk)
 {
-    vk = SidedVk(vk);
-    for (const KeyInfo& k : kKeys)
-        if (k.vk == vk)
-            return &k;
-    return nullptr;
+    return FindKey(&KeyInfo::vk, SidedVk(vk));
 }
 
 const KeyInfo* KeyByDik(int dik)
 {
-    for (const KeyInfo& k : kKeys)
-        if (k.dik == dik)
-            return &k;
-    return nullptr;
+    return FindKey(&KeyInfo::dik, dik);
 }
 
 void NotifyListeners(const InputEvent& e)

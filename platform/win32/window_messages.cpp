@@ -52,14 +52,7 @@ bool WindowMatchesLocked(HWND msgWindow, HWND filter)
     if (msgWindow == filter)
         return true;
     // Messages of a window's children belong to it too.
-    std::shared_ptr<Window> w = FindLocked(msgWindow);
-    while (w && w->parent)
-    {
-        if (w->parent == filter)
-            return true;
-        w = FindLocked(w->parent);
-    }
-    return false;
+    return IsDescendantLocked(filter, msgWindow);
 }
 
 enum class Got
@@ -258,6 +251,19 @@ std::string FallbackChars(int vk)
             return std::string(1, shift ? p.shifted : p.plain);
     return "";
 }
+
+// The window and client rectangles of a window the display resized or moved; false when it is
+// gone or minimised, and the change is not taken over.
+bool RectsForDisplayChange(HWND handle, RECT& window, RECT& client)
+{
+    Lock                    l(S().lock);
+    std::shared_ptr<Window> w = FindAliveLocked(handle);
+    if (!w || w->minimized)
+        return false;
+    window = w->window;
+    client = w->client;
+    return true;
+}
 } // namespace
 
 bool QueueInputLocked(Queued&& q)
@@ -280,6 +286,17 @@ bool QueueInputLocked(Queued&& q)
     s.input.push_back(std::move(q));
     NotifyLocked();
     return true;
+}
+
+void QueueCloseLocked(HWND top)
+{
+    Queued q;
+    q.msg.hwnd = top;
+    q.msg.message = WM_SYSCOMMAND;
+    q.msg.wParam = SC_CLOSE;
+    q.msg.time = GetTickCount();
+    q.msg.pt = S().cursor;
+    QueueInputLocked(std::move(q));
 }
 
 void RemoveMessagesLocked(HWND handle)
@@ -319,15 +336,8 @@ void HandlePendingEvents()
         case PendingEvent::Resized:
         {
             RECT w, c;
-            {
-                Lock                    l(s.lock);
-                std::shared_ptr<Window> win = FindAliveLocked(e.window);
-                if (!win || win->minimized)
-                    break;
-                w = win->window;
-                c = win->client;
-            }
-            if (c.right - c.left == e.a && c.bottom - c.top == e.b)
+            if (!RectsForDisplayChange(e.window, w, c) ||
+                (c.right - c.left == e.a && c.bottom - c.top == e.b))
                 break;
             int cx = (w.right - w.left) - (c.right - c.left) + e.a;
             int cy = (w.bottom - w.top) - (c.bottom - c.top) + e.b;
@@ -338,15 +348,7 @@ void HandlePendingEvents()
         case PendingEvent::Moved:
         {
             RECT w, c;
-            {
-                Lock                    l(s.lock);
-                std::shared_ptr<Window> win = FindAliveLocked(e.window);
-                if (!win || win->minimized)
-                    break;
-                w = win->window;
-                c = win->client;
-            }
-            if (c.left == e.a && c.top == e.b)
+            if (!RectsForDisplayChange(e.window, w, c) || (c.left == e.a && c.top == e.b))
                 break;
             MoveInternal(e.window, nullptr, e.a - (c.left - w.left), e.b - (c.top - w.top), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, true);

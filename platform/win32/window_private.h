@@ -205,6 +205,8 @@ HWND DesktopHandle();
 HWND RootLocked(HWND handle);
 // Visible, and so are all its ancestors.
 bool ShownLocked(const Window& w);
+// A child, grandchild, ... of ancestor (not the window itself).
+bool IsDescendantLocked(HWND ancestor, HWND handle);
 // Calls the window procedure without holding the lock; 0 for a gone window.
 LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 // Wakes GetMessageA/WaitMessage after the queue or an update region changed.
@@ -257,6 +259,8 @@ void ForgetLocked(HWND handle);
 // ---- window_messages.cpp ------------------------------------------------------------------
 // Adds an input message (mouse moves coalesce); false when the queue is full.
 bool QueueInputLocked(Queued&& q);
+// The close box of a top-level window was clicked: WM_SYSCOMMAND SC_CLOSE as input.
+void QueueCloseLocked(HWND top);
 void InvalidateLocked(Window& w, const RECT* rect, bool erase);
 void RemoveMessagesLocked(HWND handle);
 // Handles what the display reported (focus, size, state), with the window procedures.

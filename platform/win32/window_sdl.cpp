@@ -74,14 +74,8 @@ int VkOfSdl(const SDL_Keysym& k, const KeyInfo* info)
 
 void QueueClose(HWND handle)
 {
-    Lock   l(S().lock);
-    Queued q;
-    q.msg.hwnd = handle;
-    q.msg.message = WM_SYSCOMMAND;
-    q.msg.wParam = SC_CLOSE;
-    q.msg.time = GetTickCount();
-    q.msg.pt = S().cursor;
-    QueueInputLocked(std::move(q));
+    Lock l(S().lock);
+    QueueCloseLocked(handle);
 }
 
 void Pend(PendingEvent::Kind kind, HWND handle, int a = 0, int b = 0)

@@ -73,6 +73,18 @@ bool ShownLocked(const Window& w)
     return true;
 }
 
+bool IsDescendantLocked(HWND ancestor, HWND handle)
+{
+    std::shared_ptr<Window> w = FindLocked(handle);
+    while (w && w->parent)
+    {
+        if (w->parent == ancestor)
+            return true;
+        w = FindLocked(w->parent);
+    }
+    return false;
+}
+
 LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC proc;

@@ -1022,6 +1022,115 @@ TEST(RasterShading, FlatTakesTheFirstVertexColour)
     EXPECT_EQ(s.Pixel(1, 7), 0xFFFF0000u);
 }
 
+// ---- Vertex formats ----------------------------------------------------------------------------
+
+// Vertices written field by field in the documented order (position, blend weights, normal,
+// point size, diffuse, specular, texture sets), with a stride longer than the format: the
+// colour and the texture coordinates must be read from the right places.
+TEST(RasterVertexFormats, LayoutsFollowTheFvfOrder)
+{
+    const DWORD fvfs[] = {0x142,
+                          0x144,
+                          0x112,
+                          0x102,
+                          0x152,
+                          0x042,
+                          0x044,
+                          D3DFVF_XYZB1 | D3DFVF_DIFFUSE,
+                          D3DFVF_XYZB3 | D3DFVF_NORMAL | D3DFVF_TEX1,
+                          D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
+                              D3DFVF_TEX2,
+                          D3DFVF_XYZRHW | D3DFVF_SPECULAR | D3DFVF_TEX3 | D3DFVF_TEXCOORDSIZE3(0) |
+                              D3DFVF_TEXCOORDSIZE1(1)};
+    for (DWORD fvf : fvfs)
+    {
+        const bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+        const int  weights = rhw || (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZ
+                                 ? 0
+                                 : int(((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
+        const int  sets = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+        const bool diffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+        // Corners: clip space for XYZ (identity transforms), pixels for XYZRHW.
+        const float        corners[3][2] = {{-1.f, -1.f}, {-1.f, 3.f}, {3.f, -1.f}};
+        std::vector<float> data;
+        const size_t       stride = 24; // floats: longer than any format here
+        for (const auto& c : corners)
+        {
+            std::vector<float> v;
+            auto               push = [&](float f) { v.push_back(f); };
+            auto               pushBits = [&](DWORD d)
+            {
+                float f;
+                std::memcpy(&f, &d, 4);
+                v.push_back(f);
+            };
+            if (rhw)
+            {
+                push((c[0] + 1.f) * 4.f - 0.5f);
+                push((1.f - c[1]) * 4.f - 0.5f);
+                push(0.5f);
+                push(1.f);
+            }
+            else
+            {
+                push(c[0]);
+                push(c[1]);
+                push(0.5f);
+            }
+            for (int w = 0; w < weights; ++w)
+                push(123.f);
+            if (fvf & D3DFVF_NORMAL)
+                for (int k = 0; k < 3; ++k)
+                    push(-7.f);
+            if (fvf & D3DFVF_PSIZE)
+                push(99.f);
+            if (diffuse)
+                pushBits(0xFF808080);
+            if (fvf & D3DFVF_SPECULAR)
+                pushBits(0x00000000);
+            for (int set = 0; set < sets; ++set)
+            {
+                static const int kDims[4] = {2, 3, 4, 1};
+                const int        dim = kDims[(fvf >> (16 + 2 * set)) & 3];
+                // The last set points at the green texel, the others at the red one.
+                const float u = set == sets - 1 ? 0.75f : 0.25f;
+                push(u);
+                for (int k = 1; k < dim; ++k)
+                    push(0.5f);
+            }
+            v.resize(stride, -1.f);
+            data.insert(data.end(), v.begin(), v.end());
+        }
+        Scene sc(8, 8);
+        sc.rs[D3DRS_ZENABLE] = FALSE;
+        sc.rs[D3DRS_LIGHTING] = FALSE;
+        sc.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
+        sc.ts[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
+        sc.ts[0][D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+        sc.ts[0][D3DTSS_TEXCOORDINDEX] = DWORD(sets > 0 ? sets - 1 : 0);
+        if (sets > 0)
+        {
+            sc.Texture(0).AddLevel(D3DFMT_X8R8G8B8, 2, 1);
+            sc.Texture(0).Level(0).Set(0, 0, 0xFFFF0000);
+            sc.Texture(0).Level(0).Set(1, 0, 0xFF00FF00);
+        }
+        sc.Prepare(fvf);
+        qp::raster::DrawCall call = {};
+        call.primitive = D3DPT_TRIANGLELIST;
+        call.primitiveCount = 1;
+        call.vertices = reinterpret_cast<const BYTE*>(data.data());
+        call.stride = UINT(stride * 4);
+        call.vertexCount = 3;
+        qp::raster::Draw(sc.st, call);
+        const D3DCOLOR texel = sets > 0 ? 0xFF00FF00 : 0xFFFFFFFF;
+        const D3DCOLOR colour = diffuse ? 0xFF808080 : 0xFFFFFFFF;
+        D3DCOLOR       expect = 0xFF000000;
+        for (int sh = 0; sh < 24; sh += 8)
+            expect |= ((((texel >> sh) & 255) * ((colour >> sh) & 255) + 127) / 255) << sh;
+        EXPECT_EQ(sc.Pixel(2, 5), expect) << std::hex << fvf;
+    }
+}
+
 // ---- Transform and clipping -------------------------------------------------------------------
 
 TEST(RasterClip, TriangleCrossingTheNearPlaneIsCut)
@@ -1119,9 +1228,11 @@ TEST(RasterPaths, FusedAndStagedKernelsAgree)
     const D3DFORMAT targets[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8};
     for (D3DFORMAT df : depths)
         for (D3DFORMAT tf : targets)
-            for (int filter = 0; filter < 2; ++filter)
+            for (int mode = 0; mode < 4; ++mode)
             {
-                Scene s(150, 70, tf, df);
+                const int  filter = mode & 1;
+                const bool persp = mode >= 2; // 1/w differs at the corners
+                Scene      s(150, 70, tf, df);
                 s.rs[D3DRS_CULLMODE] = D3DCULL_NONE;
                 s.ts[0][D3DTSS_MAGFILTER] = s.ts[0][D3DTSS_MINFILTER] =
                     filter ? D3DTEXF_LINEAR : D3DTEXF_POINT;
@@ -1130,9 +1241,11 @@ TEST(RasterPaths, FusedAndStagedKernelsAgree)
                     for (UINT x = 0; x < 8; ++x)
                         s.Texture(0).Level(0).Set(x, y, TexelColour(x, y) & 0x7FFFFFFF);
                 // A sloped, Gouraud-shaded, textured triangle (fused kernel).
-                const std::vector<TLVertex> tri = {{3.3f, 2.1f, 0.1f, 1, 0xFFFF0000, -0.3f, 0.2f},
-                                                   {147.2f, 20.7f, 0.9f, 1, 0xFF00FF00, 2.7f, 0.4f},
-                                                   {40.6f, 68.4f, 0.5f, 1, 0xFF0000FF, 0.5f, 3.1f}};
+                const float                 q1 = persp ? 0.35f : 1.f, q2 = persp ? 0.7f : 1.f;
+                const std::vector<TLVertex> tri = {
+                    {3.3f, 2.1f, 0.1f, 1, 0xFFFF0000, -0.3f, 0.2f},
+                    {147.2f, 20.7f, 0.9f, q1, 0xFF00FF00, 2.7f, 0.4f},
+                    {40.6f, 68.4f, 0.5f, q2, 0xFF0000FF, 0.5f, 3.1f}};
                 s.Draw(D3DPT_TRIANGLELIST, 1, tri, kFvfTL);
                 const std::vector<BYTE> fused = s.target.bytes;
                 // Again over the depth just written, testing EQUAL, through the staged kernels
@@ -1143,7 +1256,9 @@ TEST(RasterPaths, FusedAndStagedKernelsAgree)
                 s.rs[D3DRS_ALPHATESTENABLE] = TRUE;
                 s.rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
                 s.Draw(D3DPT_TRIANGLELIST, 1, tri, kFvfTL);
-                int drawn = 0, off = 0;
+                // Every pixel of the first pass passes EQUAL in the second; colours agree but
+                // where a pixel centre sits right on a texel boundary under point filtering.
+                int drawn = 0, missed = 0, off = 0;
                 for (UINT y = 0; y < 70; ++y)
                     for (UINT x = 0; x < 150; ++x)
                     {
@@ -1154,11 +1269,16 @@ TEST(RasterPaths, FusedAndStagedKernelsAgree)
                         if (a == 0xFF000000u)
                             continue; // not covered
                         ++drawn;
+                        missed += b == 0xFF000000u;
+                        bool differs = false;
                         for (int sh = 0; sh < 32; sh += 8)
-                            off += std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)) > 1;
+                            differs |= std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)) > 1;
+                        off += differs;
                     }
-                EXPECT_GT(drawn, 3000) << df << " " << tf << " " << filter;
-                EXPECT_EQ(off, 0) << df << " " << tf << " " << filter;
+                EXPECT_GT(drawn, 3000) << df << " " << tf << " " << mode;
+                EXPECT_EQ(missed, 0) << df << " " << tf << " " << mode;
+                // Under perspective both kernels compute the very same coordinates.
+                EXPECT_LE(off, filter || persp ? 0 : drawn / 500) << df << " " << tf << " " << mode;
             }
 }
 
@@ -1225,8 +1345,24 @@ TEST(RasterRobustness, KernelBuildsGiveIdenticalPixels)
         s.rs[D3DRS_DESTBLEND] = D3DBLEND_INVSRCALPHA;
         std::vector<ColourVertex> t(v.begin() + 6, v.end());
         s.Draw(D3DPT_TRIANGLELIST, 1, t, kFvfColour);
+        std::vector<BYTE> bytes = s.target.bytes;
+        // Screen-space quads take the fused kernel: bilinear, Gouraud, blended, 32-bit target.
+        Scene f(96, 64, D3DFMT_X8R8G8B8, D3DFMT_D16);
+        f.ts[0][D3DTSS_MAGFILTER] = f.ts[0][D3DTSS_MINFILTER] = D3DTEXF_LINEAR;
+        f.rs[D3DRS_ALPHABLENDENABLE] = TRUE;
+        f.rs[D3DRS_SRCBLEND] = D3DBLEND_SRCALPHA;
+        f.rs[D3DRS_DESTBLEND] = D3DBLEND_INVSRCALPHA;
+        f.Texture(0).AddLevel(D3DFMT_A8R8G8B8, 16, 16);
+        for (UINT y = 0; y < 16; ++y)
+            for (UINT x = 0; x < 16; ++x)
+                f.Texture(0).Level(0).Set(x, y, TexelColour(x, y * 2) ^ (x << 27));
+        auto q = Quad(3.3f, 2.7f, 90.1f, 60.4f, 0x80FFFFFF, 0.3f, -0.7f, 0.2f, 2.9f, 3.3f);
+        q[0].colour = 0xFFFF0000;
+        q[3].colour = 0x4000FF00;
+        f.Draw(D3DPT_TRIANGLELIST, 2, q, kFvfTL);
+        bytes.insert(bytes.end(), f.target.bytes.begin(), f.target.bytes.end());
         qp::raster::SetVectorPath(0);
-        return s.target.bytes;
+        return bytes;
     };
     const auto a = render(1), b = render(2);
     EXPECT_EQ(a, b);

@@ -148,7 +148,6 @@ bool CpuHasAvx2()
 
 bool BuildPixelPipe(const DrawState& state, PixelPipe& pipe, bool pointSprite)
 {
-    (void)pointSprite;
     const DWORD* rs = state.renderStates;
     std::memset(&pipe, 0, sizeof pipe);
     pipe.target = state.target;
@@ -342,7 +341,7 @@ bool BuildPixelPipe(const DrawState& state, PixelPipe& pipe, bool pointSprite)
 
 void ShadeSpan(const PixelPipe& pipe, const TriSetup& tri, Segment& seg, int y, int x0, int x1)
 {
-    if (pipe.fastFn && !tri.perspective)
+    if (pipe.fastFn)
     {
         pipe.fastFn(pipe, tri, y, x0, x1);
         return;

@@ -117,6 +117,73 @@ QP_INLINE void StoreRow16(BYTE* p, const U32& v, int count)
         std::memcpy(p + 2 * k, tmp + k, 2);
 }
 
+// ---- Lane-wise comparison and selection ------------------------------------------------------
+// Without AVX the compiler lowers comparisons of 32-byte vectors one lane at a time; these
+// helpers compare the two 16-byte halves natively instead (with AVX2 they are the operators).
+template <typename V> struct Halves;
+template <> struct Halves<F32>
+{
+    typedef float H __attribute__((vector_size(16)));
+};
+template <> struct Halves<I32>
+{
+    typedef int32_t H __attribute__((vector_size(16)));
+};
+template <> struct Halves<U32>
+{
+    typedef uint32_t H __attribute__((vector_size(16)));
+};
+template <> struct Halves<U16>
+{
+    typedef uint16_t H __attribute__((vector_size(16)));
+};
+template <> struct Halves<U8>
+{
+    typedef uint8_t H __attribute__((vector_size(16)));
+};
+
+#if defined(QP_KERNEL_AVX2)
+#define QP_COMPARE(name, op)                                                                       \
+    template <typename V> QP_INLINE auto name(const V& a, const V& b)                              \
+    {                                                                                              \
+        return a op b;                                                                             \
+    }
+#else
+#define QP_COMPARE(name, op)                                                                       \
+    template <typename V> QP_INLINE auto name(const V& a, const V& b)                              \
+    {                                                                                              \
+        typedef typename Halves<V>::H H;                                                           \
+        typedef __typeof__(a op b)    M;                                                           \
+        H                             a0, a1, b0, b1;                                              \
+        std::memcpy(&a0, &a, 16);                                                                  \
+        std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 16, 16);                              \
+        std::memcpy(&b0, &b, 16);                                                                  \
+        std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 16, 16);                              \
+        const auto r0 = a0 op b0, r1 = a1 op b1;                                                   \
+        M r;                                                                                       \
+        std::memcpy(&r, &r0, 16);                                                                  \
+        std::memcpy(reinterpret_cast<char*>(&r) + 16, &r1, 16);                                    \
+        return r;                                                                                  \
+    }
+#endif
+QP_COMPARE(VLt, <)
+QP_COMPARE(VGt, >)
+QP_COMPARE(VGe, >=)
+QP_COMPARE(VEq, ==)
+#undef QP_COMPARE
+
+// a where the mask is set, else b (the mask from one of the comparisons above).
+template <typename V, typename M> QP_INLINE V VSel(const M& m, const V& a, const V& b)
+{
+    M x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const M r = (x & m) | (y & ~m);
+    V       out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+
 // ---- Packed colour arithmetic (ARGB bytes in 32-bit lanes) ------------------------------------
 QP_INLINE U16 Lo(const U32& c)
 {
@@ -137,7 +204,7 @@ QP_INLINE U16 Div255(const U16& x)
 }
 QP_INLINE U16 Min16(const U16& a, const U16& b)
 {
-    return a < b ? a : b;
+    return VSel(VLt(a, b), a, b);
 }
 QP_INLINE U32 Mul(const U32& a, const U32& b)
 {
@@ -152,20 +219,20 @@ QP_INLINE U32 MulScaled(const U32& a, const U32& b, int shift)
 QP_INLINE U32 AddSat(const U32& a, const U32& b)
 {
     const U8 s = (U8)a + (U8)b;
-    return (U32)(s | (U8)(s < (U8)a));
+    return (U32)(s | (U8)VLt(s, (U8)a));
 }
 QP_INLINE U32 SubSat(const U32& a, const U32& b)
 {
     const U8 d = (U8)a - (U8)b;
-    return (U32)(d & (U8)((U8)a >= (U8)b));
+    return (U32)(d & (U8)VGe((U8)a, (U8)b));
 }
 QP_INLINE U32 MinBytes(const U32& a, const U32& b)
 {
-    return (U32)((U8)a < (U8)b ? (U8)a : (U8)b);
+    return (U32)VSel(VLt((U8)a, (U8)b), (U8)a, (U8)b);
 }
 QP_INLINE U32 MaxBytes(const U32& a, const U32& b)
 {
-    return (U32)((U8)a > (U8)b ? (U8)a : (U8)b);
+    return (U32)VSel(VGt((U8)a, (U8)b), (U8)a, (U8)b);
 }
 // The alpha byte copied into all four bytes.
 QP_INLINE U32 AlphaRep(const U32& c)
@@ -197,7 +264,7 @@ QP_INLINE I32 FloorToInt(const F32& x)
 {
     I32       t = __builtin_convertvector(x, I32);
     const F32 tf = __builtin_convertvector(t, F32);
-    return t + (I32)(tf > x); // comparison yields -1 where truncation went up
+    return t + VGt(tf, x); // comparison yields -1 where truncation went up
 }
 QP_INLINE F32 FloorF(const F32& x)
 {
@@ -207,22 +274,22 @@ QP_INLINE F32 FloorF(const F32& x)
 QP_INLINE F32 ClampF(const F32& x_, float lo, float hi)
 {
     F32 x = x_;
-    x = x < lo ? SplatF(lo) : x;
-    return x > hi ? SplatF(hi) : x;
+    x = VSel(VLt(x, SplatF(lo)), SplatF(lo), x);
+    return VSel(VGt(x, SplatF(hi)), SplatF(hi), x);
 }
 // Rounded byte from a float 0..255 (NaN gives 0).
 QP_INLINE U32 ToByte(const F32& x_)
 {
     F32 x = x_;
-    x = x >= 0.f ? x : F32{};
-    x = x < 255.f ? x : SplatF(255.f);
+    x = VSel(VGe(x, F32{}), x, F32{});
+    x = VSel(VLt(x, SplatF(255.f)), x, SplatF(255.f));
     return (U32) __builtin_convertvector(x + 0.5f, I32);
 }
 QP_INLINE I32 ClampI(const I32& x_, int lo, int hi)
 {
     I32 x = x_;
-    x = x < lo ? (I32{} + lo) : x;
-    return x > hi ? (I32{} + hi) : x;
+    x = VSel(VLt(x, I32{} + lo), I32{} + lo, x);
+    return VSel(VGt(x, I32{} + hi), I32{} + hi, x);
 }
 
 // A plane's value at the segment's first pixel, and its step.
@@ -234,7 +301,10 @@ QP_INLINE Ramp RampAt(const Plane& p, int x, int y)
 {
     return {float(p.c + p.dx * x + p.dy * y), float(p.dx)};
 }
-QP_INLINE Ramp RampOf(const Plane& p, const Segment& seg) { return RampAt(p, seg.x, seg.y); }
+QP_INLINE Ramp RampOf(const Plane& p, const Segment& seg)
+{
+    return RampAt(p, seg.x, seg.y);
+}
 QP_INLINE F32 At(const Ramp& r, int i)
 {
     return r.base + (kIota + float(i)) * r.step;
@@ -250,7 +320,18 @@ QP_INLINE bool AnyAlive(const Segment& seg)
 
 QP_INLINE U32 Compare(const U32& a, const U32& b, uint32_t lt, uint32_t eq, uint32_t gt)
 {
-    return ((U32)(a < b) & lt) | ((U32)(a == b) & eq) | ((U32)(a > b) & gt);
+    return ((U32)VLt(a, b) & lt) | ((U32)VEq(a, b) & eq) | ((U32)VGt(a, b) & gt);
+}
+// The same for values below 2^31 (depth of up to 24 bits), with cheaper signed comparisons.
+QP_INLINE U32 CompareSmall(const U32& a, const U32& b, uint32_t lt, uint32_t eq, uint32_t gt)
+{
+    const I32 x = (I32)a, y = (I32)b;
+    return ((U32)VLt(x, y) & lt) | ((U32)VEq(x, y) & eq) | ((U32)VGt(x, y) & gt);
+}
+template <int Kind> QP_INLINE U32 DepthTest(const PixelPipe& pipe, const U32& z, const U32& stored)
+{
+    return Kind == kDepth32 ? Compare(z, stored, pipe.zLess, pipe.zEqual, pipe.zGreater)
+                            : CompareSmall(z, stored, pipe.zLess, pipe.zEqual, pipe.zGreater);
 }
 
 // ---- Depth ------------------------------------------------------------------------------------
@@ -314,15 +395,18 @@ void DepthKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg)
         StoreU32(seg.z + i, z);
         if (!Test && !Write)
             continue;
-        const U32 raw = LoadDepth<Kind>(row + i * bytes, count);
+        // Lanes past the span are written back unchanged, so a whole chunk can be moved
+        // whenever it lies inside the row.
+        const int access = seg.x + i + 8 <= int(pipe.depth.width) ? 8 : count;
+        const U32 raw = LoadDepth<Kind>(row + i * bytes, access);
         U32       m = LoadU32(seg.mask + i);
         if (Test)
         {
-            m &= Compare(z, DepthOf<Kind>(raw), pipe.zLess, pipe.zEqual, pipe.zGreater);
+            m &= DepthTest<Kind>(pipe, z, DepthOf<Kind>(raw));
             StoreU32(seg.mask + i, m);
         }
         if (Write)
-            StoreDepth<Kind>(row + i * bytes, Select(m, WithDepth<Kind>(raw, z), raw), count);
+            StoreDepth<Kind>(row + i * bytes, Select(m, WithDepth<Kind>(raw, z), raw), access);
     }
 }
 
@@ -412,7 +496,7 @@ QP_INLINE F32 Reduce(const F32& u_, int mode)
 {
     F32 u = u_;
     u = ClampF(u, -1.0e6f, 1.0e6f); // also turns NaN into a number
-    u = u == u ? u : F32{};
+    u = VSel(VEq(u, u), u, F32{});
     if (mode == D3DTADDRESS_WRAP)
         return u - FloorF(u);
     if (mode == D3DTADDRESS_MIRROR)
@@ -427,19 +511,19 @@ QP_INLINE I32 Address(const I32& x_, int size, int mode, I32& outside)
     switch (mode)
     {
     case D3DTADDRESS_WRAP:
-        x += (I32)(x < 0) & size;
-        x -= (I32)(x >= size) & size;
+        x += VLt(x, I32{}) & size;
+        x -= VGe(x, I32{} + size) & size;
         break;
     case D3DTADDRESS_MIRROR:
-        x = x < 0 ? -1 - x : x;
-        x = x >= 2 * size ? x - 2 * size : x;
-        x = x >= size ? 2 * size - 1 - x : x;
+        x = VSel(VLt(x, I32{}), -1 - x, x);
+        x = VSel(VGe(x, I32{} + 2 * size), x - 2 * size, x);
+        x = VSel(VGe(x, I32{} + size), 2 * size - 1 - x, x);
         break;
     case D3DTADDRESS_BORDER:
-        outside |= (I32)(x < 0) | (I32)(x >= size);
+        outside |= VLt(x, I32{}) | VGe(x, I32{} + size);
         break;
     case D3DTADDRESS_MIRRORONCE:
-        x = x < 0 ? -1 - x : x;
+        x = VSel(VLt(x, I32{}), -1 - x, x);
         break;
     default:
         break;
@@ -558,7 +642,7 @@ QP_INLINE void FetchQuad(const Sampler& s, const Level& L, const I32& x0, const 
         // Usually the right-hand texel sits next to the left one in memory: one 64-bit load
         // brings both. Only where a column wraps or clamps do the texels load one by one.
         if (s.addressU != D3DTADDRESS_BORDER && s.addressV != D3DTADDRESS_BORDER &&
-            AllTrue(ax1 == ax0 + 1))
+            AllTrue(VEq(ax1, ax0 + 1)))
         {
             GatherPairs(L.bits, r0 + c0, t00, t10);
             GatherPairs(L.bits, r1 + c0, t01, t11);
@@ -658,7 +742,7 @@ QP_INLINE U32 SampleFast(const Sampler& s, const Level& L, const F32& u_, const 
     const I32 r0 = y0 * int(L.pitch), r1 = y1 * int(L.pitch);
     const I32 c0 = x0 << 2;
     U32       t00, t10, t01, t11;
-    if (AllTrue(x1 == x0 + 1))
+    if (AllTrue(VEq(x1, x0 + 1)))
     {
         GatherPairs(L.bits, r0 + c0, t00, t10);
         GatherPairs(L.bits, r1 + c0, t01, t11);
@@ -715,7 +799,6 @@ QP_INLINE U32 SampleAt(const Sampler& s, const Level& L, bool linear, const F32&
 template <int Class>
 void SampleKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg, int stage)
 {
-    (void)pipe;
     const Sampler& s = pipe.sampler[stage];
     for (int i = 0; i < seg.n; i += 8)
     {
@@ -808,8 +891,8 @@ QP_INLINE U32 Argument(int arg, const ChunkInputs& in, const U32& tex)
 QP_INLINE U32 AddSigned(const U32& a, const U32& b, int shift)
 {
     U16 lo = Lo(a) + Lo(b), hi = Hi(a) + Hi(b);
-    lo = lo > 128 ? lo - 128 : U16{};
-    hi = hi > 128 ? hi - 128 : U16{};
+    lo = VSel(VGt(lo, U16{} + 128), lo - 128, U16{});
+    hi = VSel(VGt(hi, U16{} + 128), hi - 128, U16{});
     lo = Min16(lo << shift, U16{} + 255);
     hi = Min16(hi << shift, U16{} + 255);
     return Pack(lo, hi);
@@ -927,7 +1010,7 @@ enum CombineKind : int
 {
     kCombineDiffuse,  // no texture stage: the diffuse colour
     kCombineTexture,  // stage 0 selects the texture for colour and alpha
-    kCombineModulate, // stage 0 modulates texture and diffuse for colour and alpha
+    kCombineModulate, // stage 0 selects or modulates texture and diffuse (pipe.mix*)
     kCombineGeneric
 };
 
@@ -940,7 +1023,7 @@ QP_INLINE U32 TableFog(const PixelPipe& pipe, const F32& d)
         if (range != 0.f)
             f = (pipe.fogEnd - d) * (1.f / range);
         else
-            f = __builtin_convertvector((I32)(d < pipe.fogEnd) & 1, F32);
+            f = __builtin_convertvector(VLt(d, SplatF(pipe.fogEnd)) & 1, F32);
     }
     else
     {
@@ -969,7 +1052,10 @@ template <int Kind> void CombineKernel(const PixelPipe& pipe, const TriSetup& tr
         else if (Kind == kCombineTexture)
             c = LoadU32(seg.tex[0] + i);
         else if (Kind == kCombineModulate)
-            c = Mul(LoadU32(seg.tex[0] + i), LoadU32(seg.diffuse + i));
+        {
+            const U32 t = LoadU32(seg.tex[0] + i), d = LoadU32(seg.diffuse + i);
+            c = (t & pipe.mixTex) | (d & pipe.mixDif) | (Mul(t, d) & pipe.mixMul);
+        }
         else
             c = RunStages(pipe, seg, i,
                           pipe.needDiffuse ? LoadU32(seg.diffuse + i) : Splat(0xFFFFFFFFu),
@@ -1136,8 +1222,10 @@ template <int T, int B> void WriteKernel(const PixelPipe& pipe, const TriSetup&,
     {
         const int count = seg.n - i < 8 ? seg.n - i : 8;
         const U32 m = LoadU32(seg.mask + i);
-        const U32 raw = bytes == 4 ? LoadRow32(row + i * 4, count) : LoadRow16(row + i * 2, count);
-        U32       c = LoadU32(seg.color + i);
+        const int access = seg.x + i + 8 <= int(pipe.target.width) ? 8 : count;
+        const U32 raw =
+            bytes == 4 ? LoadRow32(row + i * 4, access) : LoadRow16(row + i * 2, access);
+        U32 c = LoadU32(seg.color + i);
         if (B != kBlendOff || partial)
         {
             const U32 dst = DecodeTarget<T>(raw);
@@ -1153,9 +1241,9 @@ template <int T, int B> void WriteKernel(const PixelPipe& pipe, const TriSetup&,
         }
         const U32 out = Select(m, EncodeTarget<T>(c), raw);
         if (bytes == 4)
-            StoreRow32(row + i * 4, out, count);
+            StoreRow32(row + i * 4, out, access);
         else
-            StoreRow16(row + i * 2, out, count);
+            StoreRow16(row + i * 2, out, access);
     }
 }
 
@@ -1340,9 +1428,11 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
     const int      wm = L.width - 1, hm = L.height - 1;
     const I32      iota = {0, 1, 2, 3, 4, 5, 6, 7};
 
-    // Fixed-point texture coordinates of the span's first pixel, and their steps.
-    uint32_t s0 = 0, t0 = 0, ds = 0, dt = 0;
-    if (textured)
+    // Affine triangles step their texture coordinates in fixed point from the span's first
+    // pixel; under perspective each pixel divides by w as the staged kernels do, same bits.
+    const bool persp = tri.perspective;
+    uint32_t   s0 = 0, t0 = 0, ds = 0, dt = 0;
+    if (textured && !persp)
     {
         const Plane& U = tri.attr[smp.tcAttr];
         const Plane& V = tri.attr[smp.tcAttr + 1];
@@ -1356,15 +1446,23 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
         ds = fixed(std::fmod(std::isfinite(U.dx) ? U.dx : 0.0, 1.0) * L.width * 65536.0 + 0.5);
         dt = fixed(std::fmod(std::isfinite(V.dx) ? V.dx : 0.0, 1.0) * L.height * 65536.0 + 0.5);
     }
-    const U32 sStep = Splat(ds * 8), tStep = Splat(dt * 8);
-    U32       sv = Splat(s0) + (U32)iota * ds, tv = Splat(t0) + (U32)iota * dt;
+    const U32  sStep = Splat(ds * 8), tStep = Splat(dt * 8);
+    const bool white = tri.diffuseConst && tri.diffusePacked == 0xFFFFFFFFu;
+    U32        sv = Splat(s0) + (U32)iota * ds, tv = Splat(t0) + (U32)iota * dt;
 
     for (int segX = xBegin; segX < xEnd; segX += kSegment)
     {
         const int segEnd = xEnd - segX < kSegment ? xEnd : segX + kSegment;
         // The ramps start where the staged kernels' segments would.
         const Ramp zr = RampAt(tri.z, segX, y);
-        Ramp       dif[4];
+        const Ramp qr = RampAt(tri.q, segX, y);
+        Ramp       ur = {0.f, 0.f}, vr = {0.f, 0.f};
+        if (textured && persp)
+        {
+            ur = RampAt(tri.attr[smp.tcAttr], segX, y);
+            vr = RampAt(tri.attr[smp.tcAttr + 1], segX, y);
+        }
+        Ramp dif[4];
         if (modulate && !tri.diffuseConst)
             for (int k = 0; k < 4; ++k)
                 dif[k] = RampAt(tri.attr[kAttrDiffuse + k], segX, y);
@@ -1372,16 +1470,19 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
         {
             const int i = x - segX;
             const int count = segEnd - x < 8 ? segEnd - x : 8;
-            U32       m = (U32)(iota < count);
+            U32       m = (U32)VLt(iota, I32{} + count);
+            // Whole chunks inside the row move as one (the lanes past the span unchanged).
+            const int zAccess = x + 8 <= int(pipe.depth.width) ? 8 : count;
+            const int cAccess = x + 8 <= int(pipe.target.width) ? 8 : count;
 
             // Depth.
             U32 raw = U32{}, z = U32{};
             if (Kind != kDepthNone)
             {
                 z = DepthUnits<Kind>(pipe, At(zr, i));
-                raw = LoadDepth<Kind>(zRow + size_t(x) * zBytes, count);
+                raw = LoadDepth<Kind>(zRow + size_t(x) * zBytes, zAccess);
                 if (pipe.zTest)
-                    m &= Compare(z, DepthOf<Kind>(raw), pipe.zLess, pipe.zEqual, pipe.zGreater);
+                    m &= DepthTest<Kind>(pipe, z, DepthOf<Kind>(raw));
             }
             if (!AnyLane(m))
             {
@@ -1391,14 +1492,18 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
             }
 
             // Colour.
-            U32 c;
-            U32 diffuse = Splat(tri.diffusePacked);
+            U32       c;
+            U32       diffuse = Splat(tri.diffusePacked);
+            const F32 w = persp ? 1.f / At(qr, i) : F32{};
             if (modulate && !tri.diffuseConst)
-                diffuse = PackColour(dif, i, F32{}, false);
+                diffuse = PackColour(dif, i, w, persp);
             if (textured)
             {
                 U32 tex;
-                if (!linear)
+                if (persp)
+                    tex =
+                        SampleFast<linear, D3DTADDRESS_WRAP>(smp, L, At(ur, i) * w, At(vr, i) * w);
+                else if (!linear)
                 {
                     const I32 tx = (I32)(sv >> 16) & wm, ty = (I32)(tv >> 16) & hm;
                     tex = Gather32(L.bits, ty * int(L.pitch) + (tx << 2));
@@ -1411,7 +1516,7 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
                     const U16 fx = (U16)(wx | (wx << 16)), fy = (U16)(wy | (wy << 16));
                     const I32 r0 = y0 * int(L.pitch), r1 = y1 * int(L.pitch), c0 = x0 << 2;
                     U32       t00, t10, t01, t11;
-                    if (AllTrue(x1 == x0 + 1))
+                    if (AllTrue(VEq(x1, x0 + 1)))
                     {
                         GatherPairs(L.bits, r0 + c0, t00, t10);
                         GatherPairs(L.bits, r1 + c0, t01, t11);
@@ -1427,7 +1532,13 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
                     tex = Lerp256(Lerp256(t00, t10, fx), Lerp256(t01, t11, fx), fy);
                 }
                 tex |= smp.alphaOr;
-                c = modulate ? Mul(tex, diffuse) : tex;
+                if (!modulate)
+                    c = tex;
+                else if (white) // modulating by opaque white changes nothing
+                    c = (tex & (pipe.mixTex | pipe.mixMul)) | Splat(pipe.mixDif);
+                else
+                    c = (tex & pipe.mixTex) | (diffuse & pipe.mixDif) |
+                        (Mul(tex, diffuse) & pipe.mixMul);
             }
             else
                 c = diffuse;
@@ -1436,17 +1547,17 @@ void FastKernel(const PixelPipe& pipe, const TriSetup& tri, int y, int xBegin, i
 
             // Blend and write.
             BYTE*     cp = cRow + size_t(x) * 4;
-            const U32 old = LoadRow32(cp, count);
+            const U32 old = LoadRow32(cp, cAccess);
             if (pipe.blend)
             {
                 const U32 dst = old | targetOr;
                 const U32 a = AlphaRep(c);
                 c = AddSat(Mul(c, a), Mul(dst, ~a));
             }
-            StoreRow32(cp, Select(m, c | targetOr, old), count);
+            StoreRow32(cp, Select(m, c | targetOr, old), cAccess);
             if (Kind != kDepthNone && pipe.zWrite)
                 StoreDepth<Kind>(zRow + size_t(x) * zBytes, Select(m, WithDepth<Kind>(raw, z), raw),
-                                 count);
+                                 zAccess);
         }
     }
 }
@@ -1499,11 +1610,6 @@ template <int B> StageFn WriteFor(int target)
     }
 }
 
-bool IsArg(int arg, int selector)
-{
-    return arg == selector;
-}
-
 } // namespace
 
 void QP_KERNEL_CHOOSER(PixelPipe& pipe)
@@ -1551,22 +1657,38 @@ void QP_KERNEL_CHOOSER(PixelPipe& pipe)
         kind = kCombineDiffuse;
     else if (pipe.stageCount == 1 && !s0.resultTemp)
     {
-        const bool colourTex =
-            s0.colorOp == D3DTOP_SELECTARG1 && IsArg(s0.colorArg[1], D3DTA_TEXTURE);
-        const bool alphaTex =
-            s0.alphaOp == D3DTOP_SELECTARG1 && IsArg(s0.alphaArg[1], D3DTA_TEXTURE);
-        const bool colourMod =
-            s0.colorOp == D3DTOP_MODULATE &&
-            ((IsArg(s0.colorArg[1], D3DTA_TEXTURE) && IsArg(s0.colorArg[2], D3DTA_DIFFUSE)) ||
-             (IsArg(s0.colorArg[1], D3DTA_DIFFUSE) && IsArg(s0.colorArg[2], D3DTA_TEXTURE)));
-        const bool alphaMod =
-            s0.alphaOp == D3DTOP_MODULATE &&
-            ((IsArg(s0.alphaArg[1], D3DTA_TEXTURE) && IsArg(s0.alphaArg[2], D3DTA_DIFFUSE)) ||
-             (IsArg(s0.alphaArg[1], D3DTA_DIFFUSE) && IsArg(s0.alphaArg[2], D3DTA_TEXTURE)));
-        if (colourTex && alphaTex && pipe.sampled[0])
-            kind = kCombineTexture;
-        else if (colourMod && alphaMod && pipe.sampled[0] && pipe.needDiffuse)
-            kind = kCombineModulate;
+        // Each of colour and alpha: the texture (T), the diffuse colour (D) or their product.
+        auto classify =
+            [](int op, const int* args, uint32_t& tex, uint32_t& dif, uint32_t& mul, uint32_t part)
+        {
+            const int a1 = args[1], a2 = args[2];
+            if ((op == D3DTOP_SELECTARG1 && a1 == D3DTA_TEXTURE) ||
+                (op == D3DTOP_SELECTARG2 && a2 == D3DTA_TEXTURE))
+                tex |= part;
+            else if ((op == D3DTOP_SELECTARG1 && a1 == D3DTA_DIFFUSE) ||
+                     (op == D3DTOP_SELECTARG2 && a2 == D3DTA_DIFFUSE) || op == D3DTOP_DISABLE)
+                dif |= part;
+            else if (op == D3DTOP_MODULATE && ((a1 == D3DTA_TEXTURE && a2 == D3DTA_DIFFUSE) ||
+                                               (a1 == D3DTA_DIFFUSE && a2 == D3DTA_TEXTURE)))
+                mul |= part;
+            else
+                return false;
+            return true;
+        };
+        uint32_t tex = 0, dif = 0, mul = 0;
+        if (classify(s0.colorOp, s0.colorArg, tex, dif, mul, 0x00FFFFFFu) &&
+            classify(s0.alphaOp, s0.alphaArg, tex, dif, mul, 0xFF000000u))
+        {
+            pipe.mixTex = tex;
+            pipe.mixDif = dif;
+            pipe.mixMul = mul;
+            if (tex == 0xFFFFFFFFu && pipe.sampled[0])
+                kind = kCombineTexture;
+            else if (dif == 0xFFFFFFFFu && pipe.needDiffuse)
+                kind = kCombineDiffuse;
+            else if (pipe.sampled[0] && pipe.needDiffuse)
+                kind = kCombineModulate;
+        }
     }
     switch (kind)
     {

@@ -143,6 +143,8 @@ struct PixelPipe
     bool     sampled[kStages]; // the stage reads its texture
     uint32_t tfactor;
     bool     useTemp;
+    uint32_t mixTex, mixDif, mixMul; // one-stage set-ups: where the texture, the diffuse colour
+                                     // or their product goes (colour bits, alpha bits)
 
     // Colours, fog, alpha test.
     bool     needDiffuse, needSpecular;
@@ -169,7 +171,7 @@ struct PixelPipe
     StageFn combineFn;   // texture stages, specular, fog, alpha test
     StageFn lateFn;      // stencil and late depth writes (null when not needed)
     StageFn writeFn;     // blend and colour write
-    FastFn  fastFn;      // the fused kernel for affine triangles, when the states allow
+    FastFn  fastFn;      // the fused kernel for the common states, when they allow it
     bool    zWriteEarly; // depthFn writes depth itself
 };
 

@@ -47,7 +47,7 @@ bool DecodeFvf(DWORD fvf, Fvf& f)
     case D3DFVF_XYZB4:
     case D3DFVF_XYZB5:
         // Blend weights follow the position; we draw with world matrix 0 and skip them.
-        offset = 12 + 4 * int(((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZ) / 2);
+        offset = 12 + 4 * int(((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
         break;
     default:
         return false;
