@@ -385,7 +385,8 @@ TEST_F(InitTest, OnlyTheManagerThatMadeTheDeviceReleasesIt)
         assigned = owner;
         ASSERT_NE(assigned.DeviceCopy(), nullptr);
         EXPECT_NE(assigned.DeviceCopy(), owner.DeviceCopy());
-        assigned = assigned; // self-assignment keeps its record
+        const auto& self = assigned;
+        assigned = self; // self-assignment keeps its record
         ASSERT_NE(assigned.DeviceCopy(), nullptr);
         copy.Shutdown();
     }

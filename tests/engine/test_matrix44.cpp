@@ -130,7 +130,8 @@ TEST(Matrix44Construction, ElementsInRowOrder)
     qMatrix44& r = (assigned = sixteen);
     EXPECT_EQ(&r, &assigned);
     ExpectBits(assigned, sixteen);
-    assigned = assigned;
+    const qMatrix44& self = assigned;
+    assigned = self;
     ExpectBits(assigned, sixteen);
 }
 

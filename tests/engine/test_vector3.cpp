@@ -93,7 +93,8 @@ TEST(Vector3Construction, AssignmentAnswersThisVector)
     EXPECT_EQ(&r, &a);
     ExpectBits(a, 1.0f, -2.0f, 3.5f);
     ExpectBits(b, 1.0f, -2.0f, 3.5f);
-    a = a; // self-assignment keeps the value
+    const qVector3& self = a;
+    a = self; // self-assignment keeps the value
     ExpectBits(a, 1.0f, -2.0f, 3.5f);
 }
 
@@ -408,7 +409,8 @@ TEST(Vector3InPlace, CrossAssignUsesTheOldComponents)
     ExpectBits(a, -3.0f, 6.0f, -3.0f);
 
     qVector3 s(1, 2, 3);
-    s %= s; // every new component from the old values: zero
+    const qVector3& self = s;
+    s %= self; // every new component from the old values: zero
     ExpectBits(s, 0.0f, 0.0f, 0.0f);
 }
 

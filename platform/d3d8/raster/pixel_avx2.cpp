@@ -9,7 +9,15 @@
 
 #include "raster_internal.h"
 
+// GCC switches the target for the rest of the file; clang needs the attribute on each function.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC target("avx2")
+#endif
 #define QP_KERNEL_CHOOSER ChooseKernelsAvx2
 #define QP_KERNEL_AVX2 1
 #include "pixel_kernels.inl"
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
