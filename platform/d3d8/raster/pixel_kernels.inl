@@ -785,15 +785,19 @@ QP_INLINE float ChunkLod(const Sampler& s, const TriSetup& tri, const Segment& s
 }
 
 template <int Class>
-QP_INLINE U32 SampleAt(const Sampler& s, const Level& L, bool linear, const F32& u, const F32& v)
+// One level, any filter and address mode. Kept out of line: the kernel calls it once or twice
+// per chunk, and inlining every variant there only bloats the loop.
+static __attribute__((noinline)) void SampleAt(const Sampler& s, const Level& L, bool linear,
+                                               const F32& u, const F32& v, U32& out)
 {
     if (Class == kTex32 && s.fastMode == D3DTADDRESS_WRAP && L.pow2)
-        return linear ? SampleFast<true, D3DTADDRESS_WRAP>(s, L, u, v)
-                      : SampleFast<false, D3DTADDRESS_WRAP>(s, L, u, v);
-    if (Class == kTex32 && s.fastMode == D3DTADDRESS_CLAMP)
-        return linear ? SampleFast<true, D3DTADDRESS_CLAMP>(s, L, u, v)
-                      : SampleFast<false, D3DTADDRESS_CLAMP>(s, L, u, v);
-    return linear ? SampleLevel<Class, true>(s, L, u, v) : SampleLevel<Class, false>(s, L, u, v);
+        out = linear ? SampleFast<true, D3DTADDRESS_WRAP>(s, L, u, v)
+                     : SampleFast<false, D3DTADDRESS_WRAP>(s, L, u, v);
+    else if (Class == kTex32 && s.fastMode == D3DTADDRESS_CLAMP)
+        out = linear ? SampleFast<true, D3DTADDRESS_CLAMP>(s, L, u, v)
+                     : SampleFast<false, D3DTADDRESS_CLAMP>(s, L, u, v);
+    else
+        out = linear ? SampleLevel<Class, true>(s, L, u, v) : SampleLevel<Class, false>(s, L, u, v);
 }
 
 template <int Class>
@@ -839,10 +843,14 @@ void SampleKernel(const PixelPipe& pipe, const TriSetup& tri, Segment& seg, int 
             }
         }
         const bool linear = filter != D3DTEXF_POINT && filter != D3DTEXF_NONE;
-        U32        t = SampleAt<Class>(s, s.level[level], linear, u, v);
+        U32        t;
+        SampleAt<Class>(s, s.level[level], linear, u, v, t);
         if (level2 >= 0 && frac > 0)
-            t = Lerp256(t, SampleAt<Class>(s, s.level[level2], linear, u, v),
-                        U16{} + uint16_t(frac));
+        {
+            U32 t2;
+            SampleAt<Class>(s, s.level[level2], linear, u, v, t2);
+            t = Lerp256(t, t2, U16{} + uint16_t(frac));
+        }
         StoreU32(seg.tex[stage] + i, t);
     }
 }

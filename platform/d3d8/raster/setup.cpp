@@ -3,6 +3,7 @@
 // documents it, cached by index, assembled into points, lines and triangles, culled, clipped
 // and mapped to the viewport, then handed to the rasteriser.
 #include "raster_internal.h"
+#include "../fvf.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,62 +28,26 @@ struct Fvf
     int  texDim[8];
 };
 
+// The device's one FVF table says where each element lies; the rasteriser keeps int offsets
+// with -1 for an absent element. Blend weights are skipped: we draw with world matrix 0.
 bool DecodeFvf(DWORD fvf, Fvf& f)
 {
-    f.rhw = false;
-    f.normal = f.psize = f.diffuse = f.specular = -1;
-    int offset;
-    switch (fvf & D3DFVF_POSITION_MASK)
-    {
-    case D3DFVF_XYZ:
-        offset = 12;
-        break;
-    case D3DFVF_XYZRHW:
-        offset = 16;
-        f.rhw = true;
-        break;
-    case D3DFVF_XYZB1:
-    case D3DFVF_XYZB2:
-    case D3DFVF_XYZB3:
-    case D3DFVF_XYZB4:
-    case D3DFVF_XYZB5:
-        // Blend weights follow the position; we draw with world matrix 0 and skip them.
-        offset = 12 + 4 * int(((fvf & D3DFVF_POSITION_MASK) - D3DFVF_XYZRHW) / 2);
-        break;
-    default:
+    d3d::FvfLayout l;
+    if (!d3d::DescribeFvf(fvf, l) || l.position == d3d::kFvfAbsent)
         return false;
-    }
-    if (fvf & D3DFVF_NORMAL)
-    {
-        f.normal = offset;
-        offset += 12;
-    }
-    if (fvf & D3DFVF_PSIZE)
-    {
-        f.psize = offset;
-        offset += 4;
-    }
-    if (fvf & D3DFVF_DIFFUSE)
-    {
-        f.diffuse = offset;
-        offset += 4;
-    }
-    if (fvf & D3DFVF_SPECULAR)
-    {
-        f.specular = offset;
-        offset += 4;
-    }
-    f.texCount = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
-    if (f.texCount > 8)
-        return false;
-    static const int kDims[4] = {2, 3, 4, 1};
+    auto at = [](UINT offset) { return offset == d3d::kFvfAbsent ? -1 : int(offset); };
+    f.rhw = l.rhw;
+    f.size = int(l.size);
+    f.normal = at(l.normal);
+    f.psize = at(l.psize);
+    f.diffuse = at(l.diffuse);
+    f.specular = at(l.specular);
+    f.texCount = int(l.texCount);
     for (int i = 0; i < f.texCount; ++i)
     {
-        f.tex[i] = offset;
-        f.texDim[i] = kDims[(fvf >> (16 + 2 * i)) & 3];
-        offset += 4 * f.texDim[i];
+        f.tex[i] = int(l.tex[i]);
+        f.texDim[i] = int(l.texDims[i]);
     }
-    f.size = offset;
     return true;
 }
 
