@@ -4,6 +4,7 @@
 #include "d3d/qd3dindexbuffer.h"
 
 #include "d3d/qd3dglobals.h"
+#include "d3d/qd3dbuffer_internal.h"
 #include "system/qreport.h"
 
 #include <cstdint>
@@ -14,28 +15,6 @@ namespace
 inline unsigned int IndexSize(D3DFORMAT format)
 {
     return format == D3DFMT_INDEX16 ? 2u : 4u;
-}
-
-bool LockCopyUnlock(IDirect3DIndexBuffer8* buffer, unsigned int offset, unsigned int bytes,
-                    const unsigned char* source, unsigned long flags, HRESULT& hr,
-                    const char* lock_text, const char* unlock_text)
-{
-    BYTE* target = nullptr;
-    hr = buffer->Lock(offset, bytes, &target, flags);
-    if (FAILED(hr))
-    {
-        qReportError(lock_text, hr);
-        return false;
-    }
-    if (bytes > 0)
-        std::memcpy(target, source, bytes);
-    hr = buffer->Unlock();
-    if (FAILED(hr))
-    {
-        qReportError(unlock_text, hr);
-        return false;
-    }
-    return true;
 }
 } // namespace
 
@@ -89,7 +68,7 @@ bool qD3DIndexBuffer::Init(unsigned int length, unsigned long usage, D3DFORMAT f
         qReportError("qD3DIndexBuffer::Init -> CreateIndexBuffer failed\n", m_hr);
         return false;
     }
-    if (fill && !LockCopyUnlock(m_pIB, 0, bytes, *data, lock_flags, m_hr,
+    if (fill && !qLockCopyUnlock(m_pIB, 0, bytes, *data, lock_flags, m_hr,
                                 "qD3DIndexBuffer::Init -> Lock failed\n",
                                 "qD3DIndexBuffer::Init -> Unlock failed\n"))
         return false; // the buffer stays held; Shutdown releases it
@@ -112,7 +91,7 @@ bool qD3DIndexBuffer::CopyIndices(unsigned int offset, unsigned int bytes, unsig
         return false;
     if (bytes > 0 && (!data || !*data))
         return false;
-    if (!LockCopyUnlock(m_pIB, offset, bytes, bytes > 0 ? *data : nullptr, lock_flags, m_hr,
+    if (!qLockCopyUnlock(m_pIB, offset, bytes, bytes > 0 ? *data : nullptr, lock_flags, m_hr,
                         "qD3DIndexBuffer::CopyIndices -> Lock failed\n",
                         "qD3DIndexBuffer::CopyIndices -> Unlock failed\n"))
         return false;

@@ -4,37 +4,11 @@
 #include "d3d/qd3dvertexbuffer.h"
 
 #include "d3d/qd3dglobals.h"
+#include "d3d/qd3dbuffer_internal.h"
 #include "system/qreport.h"
 
 #include <cstdint>
 #include <cstring>
-
-namespace
-{
-// Locks [offset, offset + bytes) of the buffer, copies source there and unlocks; the result of
-// each call goes to hr. The texts name the operation in the failure reports.
-bool LockCopyUnlock(IDirect3DVertexBuffer8* buffer, unsigned int offset, unsigned int bytes,
-                    const unsigned char* source, unsigned long flags, HRESULT& hr,
-                    const char* lock_text, const char* unlock_text)
-{
-    BYTE* target = nullptr;
-    hr = buffer->Lock(offset, bytes, &target, flags);
-    if (FAILED(hr))
-    {
-        qReportError(lock_text, hr);
-        return false;
-    }
-    if (bytes > 0)
-        std::memcpy(target, source, bytes);
-    hr = buffer->Unlock();
-    if (FAILED(hr))
-    {
-        qReportError(unlock_text, hr);
-        return false;
-    }
-    return true;
-}
-} // namespace
 
 qD3DVertexBuffer::qD3DVertexBuffer()
     : m_uiUsed(UNSET), m_uiStream(UNSET), m_uiCapacity(UNSET), m_uiVertexSize(UNSET),
@@ -92,7 +66,7 @@ bool qD3DVertexBuffer::Init(unsigned int vertex_size, unsigned int count, unsign
         qReportError("qD3DVertexBuffer::Init -> CreateVertexBuffer failed\n", m_hr);
         return false;
     }
-    if (fill && !LockCopyUnlock(m_pVB, 0, bytes, *data, lock_flags, m_hr,
+    if (fill && !qLockCopyUnlock(m_pVB, 0, bytes, *data, lock_flags, m_hr,
                                 "qD3DVertexBuffer::Init -> Lock failed\n",
                                 "qD3DVertexBuffer::Init -> Unlock failed\n"))
         return false; // the buffer stays held; Shutdown releases it
@@ -113,7 +87,7 @@ bool qD3DVertexBuffer::CopyVertices(unsigned int offset, unsigned int bytes, uns
         return false;
     if (bytes > 0 && (!data || !*data))
         return false;
-    if (!LockCopyUnlock(m_pVB, offset, bytes, bytes > 0 ? *data : nullptr, lock_flags, m_hr,
+    if (!qLockCopyUnlock(m_pVB, offset, bytes, bytes > 0 ? *data : nullptr, lock_flags, m_hr,
                         "qD3DVertexBuffer::CopyVertices -> Lock failed\n",
                         "qD3DVertexBuffer::CopyVertices -> Unlock failed\n"))
         return false;
