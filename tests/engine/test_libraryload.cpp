@@ -5,7 +5,6 @@
 #include "qtestutil.h"
 
 #include <dlfcn.h>
-#include <link.h>
 
 #include <cstdio>
 #include <cstring>
@@ -70,27 +69,6 @@ const Library kLibraries[] = {
     {"Quarneng", QUARN_LIB_RELEASE},
 };
 
-// Keeps the libraries that the engine library pulls in (the platform's) loaded for the rest of
-// the process; only the engine library itself comes and goes in these tests. The platform
-// libraries register reset hooks with the control interface, which the fixture calls at
-// teardown, and do not take them back when they are unloaded.
-void PinDependencies(const char* path)
-{
-    void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!h)
-        return;
-    link_map* map = nullptr;
-    if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0)
-    {
-        while (map && map->l_prev)
-            map = map->l_prev;
-        for (; map; map = map->l_next)
-            if (map->l_name && *map->l_name && std::strcmp(map->l_name, path) != 0)
-                dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); // kept for good
-    }
-    dlclose(h);
-}
-
 class LibraryLoadTest : public qtest::TempDirTest
 {
 protected:
@@ -107,8 +85,6 @@ protected:
                 FAIL() << lib.name << " is already loaded; this suite must load it itself";
             }
         }
-        for (const Library& lib : kLibraries)
-            PinDependencies(lib.path);
     }
 };
 
