@@ -10,6 +10,12 @@
 #include <cstring>
 #include <new>
 
+// Portable place: the DirectX 8 SDK's d3d8types.h names the default refresh rate, mingw-w64's
+// copy of it does not.
+#ifndef D3DPRESENT_RATE_DEFAULT
+#define D3DPRESENT_RATE_DEFAULT 0x00000000
+#endif
+
 QEXPORT IDirect3D8*       pD3D = nullptr;
 QEXPORT IDirect3DDevice8* pDev = nullptr;
 qD3DSettings_tag*         pD3DSettings = nullptr;

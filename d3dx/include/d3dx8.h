@@ -6,6 +6,25 @@
 #include "windows.h"
 #include "d3d8.h"
 
+/* On Windows the system's headers come first and know nothing of the platform layer's
+   markers: the D3DX library marks its own exports there. */
+#ifndef QPLATAPI
+#ifdef QUARN_PLATFORM_BUILD
+#define QPLATAPI __declspec(dllexport)
+#else
+#define QPLATAPI __declspec(dllimport)
+#endif
+#endif
+#ifndef QP_EXTERN_C_BEGIN
+#ifdef __cplusplus
+#define QP_EXTERN_C_BEGIN extern "C" {
+#define QP_EXTERN_C_END }
+#else
+#define QP_EXTERN_C_BEGIN
+#define QP_EXTERN_C_END
+#endif
+#endif
+
 #define D3DX_DEFAULT ((UINT)-1)
 
 /* Filters for resizing an image and for building mip levels. This library filters with a box

@@ -133,7 +133,7 @@ void EncodeColour(const uint32_t px[16], bool dxt1, uint8_t* out)
             used[n++] = px[i];
     }
     // End points: the two texels farthest apart, so blocks of one or two colours stay exact.
-    uint32_t ea = 0, eb = 0, far = 0;
+    uint32_t ea = 0, eb = 0, farthest = 0;
     if (n > 0)
         ea = eb = used[0];
     for (int i = 0; i < n; ++i)
@@ -141,9 +141,9 @@ void EncodeColour(const uint32_t px[16], bool dxt1, uint8_t* out)
         for (int k = i + 1; k < n; ++k)
         {
             const uint32_t d = ColourDistance(used[i], used[k]);
-            if (d > far)
+            if (d > farthest)
             {
-                far = d;
+                farthest = d;
                 ea = used[i];
                 eb = used[k];
             }

@@ -5,7 +5,7 @@
 #ifndef QPX_DXT_H
 #define QPX_DXT_H
 
-#include "windef.h"
+#include "d3dx8.h" // QPLATAPI on every system
 
 #include <stddef.h>
 #include <stdint.h>

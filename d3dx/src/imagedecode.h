@@ -4,7 +4,7 @@
 #ifndef QPX_IMAGEDECODE_H
 #define QPX_IMAGEDECODE_H
 
-#include "windows.h"
+#include "d3dx8.h" /* QPLATAPI on every system */
 
 #include <stddef.h>
 #include <stdint.h>
