@@ -1,0 +1,533 @@
+// Cross-system check program: the same source builds on Linux (against our platform layer) and
+// on Windows (against the system's Direct3D 8, run under Wine by scripts/check-wine). It opens
+// the device through qD3DManager, renders a fixed scene along a fixed camera path with what the
+// engine offers (camera, buffers, PNG/JPEG/BMP textures, lights, fog) and writes each frame of
+// the path as a 24-bit BMP, read from the back buffer before Present, so that the frames of the
+// two systems can be compared. With --dialog the device is chosen in the selection dialog.
+//
+//   quarn_wincheck [--out DIR] [--dialog] [--frames N]
+//
+// Exit code 0 when every step worked; the failing step is printed otherwise.
+#include <quarneng.h>
+
+#include <windows.h>
+#include <d3d8.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <atomic>
+#include <thread>
+#endif
+
+namespace
+{
+
+const UINT  kWidth = 800; // the virtual desktop's size under Wine: no mode change needed
+const UINT  kHeight = 600;
+const float kPi = 3.14159265358979f;
+
+bool Fail(const char* step)
+{
+    std::printf("wincheck: FAILED: %s\n", step);
+    std::fflush(stdout);
+    return false;
+}
+
+bool Fail(const char* step, HRESULT hr)
+{
+    std::printf("wincheck: FAILED: %s (0x%08lx)\n", step, (unsigned long)hr);
+    std::fflush(stdout);
+    return false;
+}
+
+// ---- Vertices -----------------------------------------------------------------------------
+
+struct TexVertex // the engine's shared 24-byte layout: position, diffuse, u/v (FVF 0x142)
+{
+    float x, y, z;
+    DWORD diffuse;
+    float u, v;
+};
+const DWORD kTexFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct LitVertex // position and normal, coloured by the material and the lights
+{
+    float x, y, z;
+    float nx, ny, nz;
+};
+const DWORD kLitFVF = D3DFVF_XYZ | D3DFVF_NORMAL;
+
+// The textured quads: floor (tiled checker), back wall (JPEG), a decal with alpha in front of
+// the wall (PNG with transparency), a pillar from a BMP. Each quad is four vertices, wound
+// clockwise as the camera sees it from the front.
+void Quad(std::vector<TexVertex>& v, const float (&p)[4][3], float us, float vs, DWORD colour)
+{
+    const float uv[4][2] = {{0, vs}, {0, 0}, {us, 0}, {us, vs}};
+    for (int i = 0; i < 4; ++i)
+        v.push_back({p[i][0], p[i][1], p[i][2], colour, uv[i][0], uv[i][1]});
+}
+
+std::vector<TexVertex> TexturedQuads()
+{
+    std::vector<TexVertex> v;
+    const float floor[4][3] = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    Quad(v, floor, 6, 6, 0xFFFFFFFF);
+    const float wall[4][3] = {{-8, 0, 9}, {-8, 6, 9}, {8, 6, 9}, {8, 0, 9}};
+    Quad(v, wall, 2, 1, 0xFFFFFFFF);
+    const float decal[4][3] = {{-1.5f, 1.5f, 8.9f}, {-1.5f, 4.5f, 8.9f}, {1.5f, 4.5f, 8.9f},
+                               {1.5f, 1.5f, 8.9f}};
+    Quad(v, decal, 1, 1, 0xFFFFFFFF);
+    const float pillar[4][3] = {{-5, 0, 4}, {-5, 5, 4}, {-4, 5, 4}, {-4, 0, 4}};
+    Quad(v, pillar, 1, 3, 0xFFC0C0C0);
+    return v;
+}
+
+// A box lit by the lights (no texture): six faces, outward normals.
+std::vector<LitVertex> LitBox(float cx, float cy, float cz, float h)
+{
+    struct Face
+    {
+        float n[3], a[3], b[3]; // normal, and the two axes spanning the face
+    };
+    const Face faces[6] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    std::vector<LitVertex> v;
+    for (const Face& f : faces)
+    {
+        const float corner[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (const auto& c : corner)
+        {
+            LitVertex p;
+            p.x = cx + h * (f.n[0] + c[0] * f.a[0] + c[1] * f.b[0]);
+            p.y = cy + h * (f.n[1] + c[0] * f.a[1] + c[1] * f.b[1]);
+            p.z = cz + h * (f.n[2] + c[0] * f.a[2] + c[1] * f.b[2]);
+            p.nx = f.n[0], p.ny = f.n[1], p.nz = f.n[2];
+            v.push_back(p);
+        }
+    }
+    return v;
+}
+
+std::vector<WORD> QuadIndices(int quads)
+{
+    std::vector<WORD> ix;
+    for (int q = 0; q < quads; ++q)
+    {
+        const WORD b = WORD(4 * q);
+        const WORD tri[6] = {b, WORD(b + 1), WORD(b + 2), b, WORD(b + 2), WORD(b + 3)};
+        ix.insert(ix.end(), tri, tri + 6);
+    }
+    return ix;
+}
+
+// ---- Capture ------------------------------------------------------------------------------
+
+void Put(std::vector<unsigned char>& s, unsigned long v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        s.push_back((unsigned char)((v >> (8 * i)) & 0xFF));
+}
+
+// One pixel of a locked surface as 0xRRGGBB, for the formats a back buffer has.
+unsigned long ReadPixel(const unsigned char* row, UINT x, D3DFORMAT format)
+{
+    switch (format)
+    {
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A8R8G8B8:
+    {
+        const unsigned char* p = row + 4 * x;
+        return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16);
+    }
+    case D3DFMT_R5G6B5:
+    {
+        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+        const unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+        return ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
+    }
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    {
+        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+        const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        return ((r * 255 / 31) << 16) | ((g * 255 / 31) << 8) | (b * 255 / 31);
+    }
+    default:
+        return 0;
+    }
+}
+
+// Copies the back buffer into an image surface of its format (Wine answers GetFrontBuffer
+// with black, CopyRects from the back buffer works on both systems) and writes it as a
+// bottom-up 24-bit bitmap.
+bool CaptureBackBuffer(const std::string& name)
+{
+    IDirect3DSurface8* back = nullptr;
+    HRESULT            hr = pDev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    if (FAILED(hr))
+        return Fail("GetBackBuffer", hr);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    IDirect3DSurface8* image = nullptr;
+    hr = pDev->CreateImageSurface(desc.Width, desc.Height, desc.Format, &image);
+    if (FAILED(hr))
+    {
+        back->Release();
+        return Fail("CreateImageSurface", hr);
+    }
+    hr = pDev->CopyRects(back, nullptr, 0, image, nullptr);
+    back->Release();
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(hr))
+        hr = image->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    if (FAILED(hr))
+    {
+        image->Release();
+        return Fail("CopyRects / LockRect of the captured frame", hr);
+    }
+    const UINT                 row = (desc.Width * 3 + 3) & ~3u;
+    std::vector<unsigned char> s = {'B', 'M'};
+    Put(s, 54 + row * desc.Height, 4);
+    Put(s, 0, 4);
+    Put(s, 54, 4);
+    Put(s, 40, 4);
+    Put(s, desc.Width, 4);
+    Put(s, desc.Height, 4);
+    Put(s, 1, 2);
+    Put(s, 24, 2);
+    Put(s, 0, 4);
+    Put(s, row * desc.Height, 4);
+    Put(s, 2835, 4);
+    Put(s, 2835, 4);
+    Put(s, 0, 4);
+    Put(s, 0, 4);
+    for (UINT y = desc.Height; y-- > 0;)
+    {
+        const unsigned char* line = (const unsigned char*)locked.pBits + size_t(y) * locked.Pitch;
+        for (UINT x = 0; x < desc.Width; ++x)
+            Put(s, ReadPixel(line, x, desc.Format), 3);
+        s.resize(s.size() + (row - desc.Width * 3), 0);
+    }
+    image->UnlockRect();
+    image->Release();
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f || std::fwrite(s.data(), 1, s.size(), f) != s.size())
+    {
+        if (f)
+            std::fclose(f);
+        return Fail(("writing " + name).c_str());
+    }
+    std::fclose(f);
+    std::printf("wincheck: frame %s (%ux%u, format %d)\n", name.c_str(), desc.Width,
+                desc.Height, (int)desc.Format);
+    return true;
+}
+
+// ---- The fixed camera path ------------------------------------------------------------------
+
+struct Viewpoint
+{
+    float x, y, z;     // eye
+    float pitch, yaw;  // radians
+};
+const Viewpoint kPath[] = {
+    {0.0f, 2.0f, -7.0f, 0.10f, 0.00f},
+    {-4.0f, 3.0f, -5.0f, 0.25f, 0.45f},
+    {5.0f, 1.5f, -3.0f, 0.05f, -0.60f},
+    {0.0f, 6.0f, -2.0f, 0.70f, 0.20f},
+};
+const int kPathLength = int(sizeof(kPath) / sizeof(kPath[0]));
+
+class Scene
+{
+public:
+    bool Init()
+    {
+        // Backslashes, as a Windows game writes its paths: the loader takes them on Linux too.
+        const char* files[4] = {"assets\\checker.png", "assets\\wall.jpg", "assets\\decal.png",
+                                "assets\\pillar.bmp"};
+        for (int i = 0; i < 4; ++i)
+        {
+            m_tex[i] = m_texman.LoadFromFile(files[i]);
+            if (m_texman.GetNumTextures() != i + 1)
+                return Fail(files[i]);
+        }
+        const std::vector<TexVertex> quads = TexturedQuads();
+        const std::vector<LitVertex> box = LitBox(2.5f, 1.0f, 3.0f, 1.0f);
+        std::vector<WORD>            indices = QuadIndices(6);
+        unsigned char*               data = (unsigned char*)quads.data();
+        if (!m_quads.Init(sizeof(TexVertex), (unsigned)quads.size(), D3DUSAGE_WRITEONLY, kTexFVF,
+                          D3DPOOL_MANAGED, unsigned(quads.size() * sizeof(TexVertex)), &data, 0))
+            return Fail("vertex buffer of the textured quads");
+        data = (unsigned char*)box.data();
+        if (!m_box.Init(sizeof(LitVertex), (unsigned)box.size(), D3DUSAGE_WRITEONLY, kLitFVF,
+                        D3DPOOL_MANAGED, unsigned(box.size() * sizeof(LitVertex)), &data, 0))
+            return Fail("vertex buffer of the box");
+        data = (unsigned char*)indices.data();
+        const unsigned bytes = unsigned(indices.size() * sizeof(WORD));
+        if (!m_indices.Init(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, bytes,
+                            &data, 0))
+            return Fail("index buffer");
+
+        // One white directional light from above left front, a warm ambient, an orange
+        // material; linear fog into a blue-grey.
+        const D3DCOLORVALUE white = {1, 1, 1, 1}, none = {0, 0, 0, 0};
+        if (!m_light.Light_Set_Directional(0, white, none, none, qVector3(0.5f, -1.0f, 0.7f)) ||
+            !m_light.Light_Enable(0))
+            return Fail("directional light");
+        D3DCOLORVALUE diffuse = {1.0f, 0.55f, 0.1f, 1}, ambient = {0.3f, 0.2f, 0.1f, 1};
+        D3DCOLORVALUE specular = none, emissive = none;
+        m_light.Material_Set(0, diffuse, ambient, specular, emissive, 0.0f);
+        if (!m_light.Set_AmbientColor(0xFF404040))
+            return Fail("ambient colour");
+        if (!m_light.Fog_Color(0xFF607080) || !m_light.Fog_Mode(D3DFOG_LINEAR) ||
+            !m_light.Fog_Start(8.0f) || !m_light.Fog_End(30.0f))
+            return Fail("fog states");
+        return true;
+    }
+
+    bool Render(const Viewpoint& at)
+    {
+        m_cam.Activate(at.x, at.y, at.z);
+        m_cam.Rotate(at.pitch, at.yaw, 0.0f);
+        if (!m_cam.Update())
+            return Fail("camera update");
+        qMatrix44 proj;
+        proj.SetProjMatrix(kPi / 3.0f, float(kHeight) / float(kWidth), 0.5f, 100.0f);
+        HRESULT hr = pDev->SetTransform(D3DTS_PROJECTION, reinterpret_cast<D3DMATRIX*>(&proj));
+        if (FAILED(hr))
+            return Fail("projection", hr);
+
+        hr = pDev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF607080, 1.0f, 0);
+        if (FAILED(hr) || FAILED(hr = pDev->BeginScene()))
+            return Fail("Clear / BeginScene", hr);
+        bool ok = m_indices.SetIndices(0);
+
+        // Textured quads, unlit, fogged; the decal blends by its alpha.
+        ok = ok && m_light.Disable_Lighting() && m_light.Fog_Enable() && m_quads.BindStream(0) &&
+             m_quads.SetShader();
+        for (int q = 0; ok && q < 4; ++q)
+        {
+            const bool blend = q == 2;
+            pDev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? TRUE : FALSE);
+            pDev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            pDev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            ok = m_texman.BindTexture(m_tex[q], 0);
+            ok = ok &&
+                 SUCCEEDED(pDev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4 * q, 4, 6 * q, 2));
+        }
+        pDev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+
+        // The lit box: no texture, the material and the directional light.
+        m_texman.UnbindTexture(0);
+        ok = ok && m_light.Enable_Lighting() && m_light.Material_Activate(0) &&
+             m_light.Set_Shading_Gouraud() && m_box.BindStream(0) && m_box.SetShader() &&
+             SUCCEEDED(pDev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 24, 0, 12));
+        hr = pDev->EndScene();
+        if (!ok || FAILED(hr))
+            return Fail("drawing the scene", hr);
+        return true;
+    }
+
+    void Shutdown()
+    {
+        m_quads.Shutdown();
+        m_box.Shutdown();
+        m_indices.Shutdown();
+        for (unsigned short id : m_tex)
+            m_texman.RemoveTexture(id);
+    }
+
+private:
+    qD3DTextureManager m_texman;
+    unsigned short     m_tex[4] = {};
+    qD3DVertexBuffer   m_quads;
+    qD3DVertexBuffer   m_box;
+    qD3DIndexBuffer    m_indices;
+    qD3DLight          m_light;
+    qD3DCamera         m_cam;
+};
+
+// The engine library's own module, which carries the dialog template.
+HINSTANCE EngineModule()
+{
+#ifdef _DEBUG
+    return (HINSTANCE)GetModuleHandleA("quarnengd");
+#else
+    return (HINSTANCE)GetModuleHandleA("Quarneng");
+#endif
+}
+
+#ifdef _WIN32
+// Windows only: watches the three runs of the selection dialog and writes what each one shows
+// (frame text, list entries, selection) to dialog-N.txt, so the script that answers the runs
+// with key presses knows when a run is up and which entries it offers. It only reads: the
+// answers are real key presses from outside.
+class DialogWatcher
+{
+public:
+    explicit DialogWatcher(const std::string& dir) : m_dir(dir)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~DialogWatcher()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int Runs() const { return m_runs; }
+
+private:
+    void Run()
+    {
+        HWND last = nullptr;
+        while (!m_stop)
+        {
+            HWND dlg = FindWindowExA(nullptr, nullptr, MAKEINTATOM(32770), nullptr);
+            HWND list = dlg ? GetDlgItem(dlg, 1001) : nullptr;
+            if (list && dlg != last && IsWindowVisible(dlg))
+            {
+                Sleep(200); // WM_INITDIALOG has filled the list before the dialog shows
+                Report(dlg, list);
+                last = dlg;
+            }
+            if (!dlg)
+                last = nullptr;
+            Sleep(50);
+        }
+    }
+    void Report(HWND dlg, HWND list)
+    {
+        ++m_runs;
+        char text[256] = {};
+        GetDlgItemTextA(dlg, 1000, text, sizeof(text));
+        std::string out = std::string("frame ") + text + "\n";
+        GetDlgItemTextA(dlg, IDOK, text, sizeof(text));
+        out += std::string("button ") + text + "\n";
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        out += "selected " + std::to_string((long)SendMessageA(list, LB_GETCURSEL, 0, 0)) + "\n";
+        for (LRESULT i = 0; i < count; ++i)
+        {
+            std::string entry(size_t(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
+            SendMessageA(list, LB_GETTEXT, i, (LPARAM)&entry[0]);
+            out += "entry " + std::string(entry.c_str()) + "\n";
+        }
+        const std::string name = m_dir + "/dialog-" + std::to_string(m_runs.load()) + ".txt";
+        const std::string temp = name + ".part";
+        if (FILE* f = std::fopen(temp.c_str(), "wb"))
+        {
+            std::fwrite(out.data(), 1, out.size(), f);
+            std::fclose(f);
+            std::rename(temp.c_str(), name.c_str()); // whole or not at all for the script
+        }
+        std::printf("wincheck: dialog run %d up:\n%s", m_runs.load(), out.c_str());
+        std::fflush(stdout);
+    }
+
+    std::string       m_dir;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int>  m_runs{0};
+    std::thread       m_thread;
+};
+#endif
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out = ".";
+    bool        dialog = false;
+    int         frames = kPathLength;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (!std::strcmp(argv[i], "--dialog"))
+            dialog = true;
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else
+        {
+            std::printf("usage: quarn_wincheck [--out DIR] [--dialog] [--frames N]\n");
+            return 2;
+        }
+    }
+    if (frames < 0 || frames > kPathLength)
+        frames = kPathLength;
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuarnWinCheck";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "QuarnWinCheck", "Quarn 4D check", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window)
+        return Fail("CreateWindowExA") ? 0 : 1;
+    PumpMessages();
+
+    qD3DManager manager;
+    bool        ok;
+    {
+#ifdef _WIN32
+        DialogWatcher watcher(out);
+#endif
+        ok = manager.Init(window, EngineModule(), kWidth, kHeight, 32, 16, 0, false, dialog,
+                          nullptr);
+#ifdef _WIN32
+        if (ok && dialog && watcher.Runs() != 3)
+        {
+            std::printf("wincheck: the dialog ran %d times instead of 3\n", watcher.Runs());
+            ok = false;
+        }
+#endif
+    }
+    if (!ok || !pDev)
+    {
+        DestroyWindow(window);
+        return Fail("qD3DManager::Init") ? 0 : 1;
+    }
+    D3DDISPLAYMODE mode;
+    pDev->GetDisplayMode(&mode);
+    std::printf("wincheck: device open, display mode %ux%u format %d\n", mode.Width, mode.Height,
+                (int)mode.Format);
+
+    Scene scene;
+    ok = scene.Init();
+    for (int i = 0; ok && i < frames; ++i)
+    {
+        PumpMessages();
+        ok = scene.Render(kPath[i]) &&
+             CaptureBackBuffer(out + "/frame" + std::to_string(i) + ".bmp") &&
+             SUCCEEDED(pDev->Present(nullptr, nullptr, nullptr, nullptr));
+    }
+    scene.Shutdown();
+    manager.Shutdown();
+    DestroyWindow(window);
+    std::printf("wincheck: %s\n", ok ? "OK" : "FAILED");
+    return ok ? 0 : 1;
+}
