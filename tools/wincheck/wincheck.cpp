@@ -12,6 +12,7 @@
 
 #include <windows.h>
 #include <d3d8.h>
+#include <d3dx8.h>
 
 #include <cmath>
 #include <cstdio>
@@ -41,7 +42,7 @@ bool Fail(const char* step)
 
 bool Fail(const char* step, HRESULT hr)
 {
-    std::printf("wincheck: FAILED: %s (0x%08lx)\n", step, (unsigned long)hr);
+    std::printf("wincheck: FAILED: %s (0x%08x)\n", step, (unsigned)hr);
     std::fflush(stdout);
     return false;
 }
@@ -357,6 +358,59 @@ private:
     qD3DCamera         m_cam;
 };
 
+// ---- Image files through D3DX ----------------------------------------------------------------
+
+// Writes the first `keep` bytes of a file under another name: a damaged copy for the loader.
+bool WriteCutCopy(const char* from, const char* to, long keep)
+{
+    std::vector<char> bytes(size_t(keep > 0 ? keep : 0));
+    FILE*             f = std::fopen(from, "rb");
+    if (!f)
+        return false;
+    const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    f = std::fopen(to, "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, n, f) == n;
+    std::fclose(f);
+    return ok;
+}
+
+// What D3DX makes of each image file, one line per file ("image NAME: hr, file size and
+// format, texture format and levels"): the Linux decoders (libpng, libjpeg) and the Windows
+// Imaging Component must agree on the size, the transparency and the errors.
+bool ReportImages()
+{
+    if (!WriteCutCopy("assets/checker.png", "cut.png", 200) ||
+        !WriteCutCopy("assets/wall.jpg", "cut.jpg", 700))
+        return Fail("writing the damaged image copies");
+    const char* files[] = {"assets\\checker.png", "assets\\wall.jpg", "assets\\decal.png",
+                           "assets\\pillar.bmp",  "cut.png",            "cut.jpg",
+                           "assets\\missing.png"};
+    for (const char* name : files)
+    {
+        D3DXIMAGE_INFO     info = {};
+        IDirect3DTexture8* texture = nullptr;
+        const HRESULT      hr = D3DXCreateTextureFromFileExA(
+            pDev, name, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
+        D3DSURFACE_DESC desc = {};
+        DWORD           levels = 0;
+        if (texture)
+        {
+            texture->GetLevelDesc(0, &desc);
+            levels = texture->GetLevelCount();
+            texture->Release();
+        }
+        std::printf("wincheck: image %s: 0x%08x, file %ux%u format %d, texture %ux%u format %d "
+                    "levels %lu\n",
+                    name, (unsigned)hr, info.Width, info.Height, (int)info.Format,
+                    desc.Width, desc.Height, (int)desc.Format, (unsigned long)levels);
+    }
+    return true;
+}
+
 // The engine library's own module, which carries the dialog template.
 HINSTANCE EngineModule()
 {
@@ -517,7 +571,7 @@ int main(int argc, char** argv)
                 (int)mode.Format);
 
     Scene scene;
-    ok = scene.Init();
+    ok = ReportImages() && scene.Init();
     for (int i = 0; ok && i < frames; ++i)
     {
         PumpMessages();
