@@ -3,6 +3,7 @@
 // 32-bit blue-green-red-alpha, which is the A8R8G8B8 word of our pixel buffer. The Linux build
 // has image_png.cpp (libpng) and image_jpeg.cpp (libjpeg) in place of this file.
 #include "image_internal.h"
+#include "texture_internal.h"
 
 #include <objbase.h>
 #include <wincodec.h>
@@ -12,26 +13,6 @@ namespace qpx
 
 namespace
 {
-
-// Holds one COM interface and releases it on every path out of a decode.
-template <class T> class ComRef
-{
-public:
-    ComRef() = default;
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ~ComRef()
-    {
-        if (m_p)
-            m_p->Release();
-    }
-    T** Out() { return &m_p; }
-    T*  Get() const { return m_p; }
-    T*  operator->() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
 
 // COM on the decoding thread for as long as one decode runs. A game thread that has COM
 // already (in either apartment: DirectShow's player makes one) keeps it as it is; a thread
@@ -65,20 +46,19 @@ private:
 bool FormatHasAlpha(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
                     const WICPixelFormatGUID& format)
 {
-    BOOL                  alpha = FALSE;
-    ComRef<IWICComponentInfo> info;
-    if (SUCCEEDED(factory->CreateComponentInfo(format, info.Out())))
+    BOOL                    alpha = FALSE;
+    Held<IWICComponentInfo> info;
+    if (SUCCEEDED(factory->CreateComponentInfo(format, &info.p)))
     {
-        ComRef<IWICPixelFormatInfo2> pixel;
+        Held<IWICPixelFormatInfo2> pixel;
         if (SUCCEEDED(info->QueryInterface(IID_IWICPixelFormatInfo2,
-                                           reinterpret_cast<void**>(pixel.Out()))) &&
+                                           reinterpret_cast<void**>(&pixel.p))) &&
             SUCCEEDED(pixel->SupportsTransparency(&alpha)) && alpha)
             return true;
     }
-    ComRef<IWICPalette> palette;
-    if (SUCCEEDED(factory->CreatePalette(palette.Out())) &&
-        SUCCEEDED(frame->CopyPalette(palette.Get())) && SUCCEEDED(palette->HasAlpha(&alpha)) &&
-        alpha)
+    Held<IWICPalette> palette;
+    if (SUCCEEDED(factory->CreatePalette(&palette.p)) && SUCCEEDED(frame->CopyPalette(palette.p)) &&
+        SUCCEEDED(palette->HasAlpha(&alpha)) && alpha)
         return true;
     return false;
 }
@@ -91,37 +71,35 @@ HRESULT DecodeWic(const uint8_t* data, size_t size, const GUID& container, bool 
     ComScope com;
     if (!com.Usable())
         return E_FAIL;
-    ComRef<IWICImagingFactory> factory;
+    Held<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(factory.Out()));
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory.p));
     if (FAILED(hr))
         return hr == E_OUTOFMEMORY ? hr : E_FAIL;
 
     // The file was recognised by its signature already: only that format's decoder reads it.
-    ComRef<IWICStream>        stream;
-    ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateStream(stream.Out())) ||
+    Held<IWICStream>        stream;
+    Held<IWICBitmapDecoder> decoder;
+    if (FAILED(factory->CreateStream(&stream.p)) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), DWORD(size))) ||
-        FAILED(factory->CreateDecoder(container, nullptr, decoder.Out())))
+        FAILED(factory->CreateDecoder(container, nullptr, &decoder.p)))
         return E_FAIL;
-    ComRef<IWICBitmapFrameDecode> frame;
-    UINT                          width = 0, height = 0;
-    WICPixelFormatGUID            format = {};
-    if (FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||
-        FAILED(decoder->GetFrame(0, frame.Out())) || FAILED(frame->GetSize(&width, &height)) ||
+    Held<IWICBitmapFrameDecode> frame;
+    UINT                        width = 0, height = 0;
+    WICPixelFormatGUID          format = {};
+    if (FAILED(decoder->Initialize(stream.p, WICDecodeMetadataCacheOnDemand)) ||
+        FAILED(decoder->GetFrame(0, &frame.p)) || FAILED(frame->GetSize(&width, &height)) ||
         FAILED(frame->GetPixelFormat(&format)))
         return D3DXERR_INVALIDDATA;
 
     hr = AllocPixels(out, width, height, limits);
     if (FAILED(hr))
         return hr;
-    ComRef<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.Out())))
+    Held<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(&converter.p)))
         return E_OUTOFMEMORY;
-    if (FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
-                                     WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
+    if (FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)))
         return D3DXERR_INVALIDDATA;
     PixelBuffer& pixels = out.levels[0].pixels;
     // Within the size limits one level is at most 256 MiB, so the byte counts fit a UINT.
@@ -132,7 +110,7 @@ HRESULT DecodeWic(const uint8_t* data, size_t size, const GUID& container, bool 
     bool alpha = false;
     if (mayHaveAlpha)
     {
-        alpha = FormatHasAlpha(factory.Get(), frame.Get(), format);
+        alpha = FormatHasAlpha(factory.p, frame.p, format);
         for (size_t i = 0; !alpha && i < pixels.size(); ++i)
             alpha = (pixels[i] >> 24) != 0xFF;
     }

@@ -49,6 +49,28 @@ QPLATAPI std::string TranslatePath(const char* name);
 // E_OUTOFMEMORY or E_FAIL.
 QPLATAPI HRESULT ReadImageFile(const char* name, std::vector<uint8_t>& out);
 
+// Releases the COM interface it holds (Direct3D's, or the Imaging Component's on Windows)
+// when it goes out of scope.
+template <class T> struct Held
+{
+    T* p = nullptr;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held()
+    {
+        if (p)
+            p->Release();
+    }
+    T* operator->() const { return p; }
+    T* Detach()
+    {
+        T* t = p;
+        p = nullptr;
+        return t;
+    }
+};
+
 } // namespace qpx
 
 #endif

@@ -30,27 +30,6 @@ struct LoadOptions
     D3DCOLOR  colorKey = 0; // 0: none
 };
 
-// Releases the interface it holds when it goes out of scope.
-template <class T> struct Held
-{
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held()
-    {
-        if (p)
-            p->Release();
-    }
-    T* operator->() const { return p; }
-    T* Detach()
-    {
-        T* t = p;
-        p = nullptr;
-        return t;
-    }
-};
-
 uint32_t NextPow2(uint32_t v)
 {
     uint32_t p = 1;

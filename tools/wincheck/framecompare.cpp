@@ -25,7 +25,7 @@ struct Grey
     int                width = 0;
     int                height = 0;
     std::vector<float> v;
-    float At(int x, int y) const { return v[size_t(y) * width + x]; }
+    float              At(int x, int y) const { return v[size_t(y) * width + x]; }
 };
 
 struct Frame
@@ -119,8 +119,8 @@ SsimResult Ssim(const Grey& a, const Grey& b)
                 }
             }
             va /= 63, vb /= 63, cov /= 63;
-            const double v = ((2 * ma * mb + c1) * (2 * cov + c2)) /
-                             ((ma * ma + mb * mb + c1) * (va + vb + c2));
+            const double v =
+                ((2 * ma * mb + c1) * (2 * cov + c2)) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
             sum += v;
             ++count;
             const size_t t = size_t((y0 + 4) / tile) * tilesX + (x0 + 4) / tile;
@@ -233,8 +233,8 @@ int main(int argc, char** argv)
         ssim.mean += one.mean / 3;
         ssim.worstTile = std::min(ssim.worstTile, one.worstTile);
     }
-    const double     edges = EdgeOverlap(a, b);
-    const bool ok = ssim.mean >= minSsim && ssim.worstTile >= minTile && edges >= minEdges;
+    const double edges = EdgeOverlap(a, b);
+    const bool   ok = ssim.mean >= minSsim && ssim.worstTile >= minTile && edges >= minEdges;
     std::printf("ssim %.4f tile %.4f edges %.4f%s\n", ssim.mean, ssim.worstTile, edges,
                 ok ? "" : "  (below the minimum)");
     return ok ? 0 : 1;

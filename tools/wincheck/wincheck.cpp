@@ -77,12 +77,12 @@ void Quad(std::vector<TexVertex>& v, const float (&p)[4][3], float us, float vs,
 std::vector<TexVertex> TexturedQuads()
 {
     std::vector<TexVertex> v;
-    const float floor[4][3] = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    const float            floor[4][3] = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
     Quad(v, floor, 6, 6, 0xFFFFFFFF);
     const float wall[4][3] = {{-8, 0, 9}, {-8, 6, 9}, {8, 6, 9}, {8, 0, 9}};
     Quad(v, wall, 2, 1, 0xFFFFFFFF);
-    const float decal[4][3] = {{-1.5f, 1.5f, 8.9f}, {-1.5f, 4.5f, 8.9f}, {1.5f, 4.5f, 8.9f},
-                               {1.5f, 1.5f, 8.9f}};
+    const float decal[4][3] = {
+        {-1.5f, 1.5f, 8.9f}, {-1.5f, 4.5f, 8.9f}, {1.5f, 4.5f, 8.9f}, {1.5f, 1.5f, 8.9f}};
     Quad(v, decal, 1, 1, 0xFFFFFFFF);
     const float pillar[4][3] = {{-5, 0, 4}, {-5, 5, 4}, {-4, 5, 4}, {-4, 0, 4}};
     Quad(v, pillar, 1, 3, 0xFFC0C0C0);
@@ -97,9 +97,9 @@ std::vector<LitVertex> LitBox(float cx, float cy, float cz, float h)
         float n[3], a[3], b[3]; // normal, and the two axes spanning the face
     };
     const Face faces[6] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
         {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     std::vector<LitVertex> v;
     for (const Face& f : faces)
@@ -228,8 +228,8 @@ bool CaptureBackBuffer(const std::string& name)
         return Fail(("writing " + name).c_str());
     }
     std::fclose(f);
-    std::printf("wincheck: frame %s (%ux%u, format %d)\n", name.c_str(), desc.Width,
-                desc.Height, (int)desc.Format);
+    std::printf("wincheck: frame %s (%ux%u, format %d)\n", name.c_str(), desc.Width, desc.Height,
+                (int)desc.Format);
     return true;
 }
 
@@ -237,8 +237,8 @@ bool CaptureBackBuffer(const std::string& name)
 
 struct Viewpoint
 {
-    float x, y, z;     // eye
-    float pitch, yaw;  // radians
+    float x, y, z;    // eye
+    float pitch, yaw; // radians
 };
 const Viewpoint kPath[] = {
     {0.0f, 2.0f, -7.0f, 0.10f, 0.00f},
@@ -323,8 +323,8 @@ public:
             pDev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             pDev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
             ok = m_texman.BindTexture(m_tex[q], 0);
-            ok = ok &&
-                 SUCCEEDED(pDev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4 * q, 4, 6 * q, 2));
+            ok =
+                ok && SUCCEEDED(pDev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4 * q, 4, 6 * q, 2));
         }
         pDev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 
@@ -386,15 +386,15 @@ bool ReportImages()
         !WriteCutCopy("assets/wall.jpg", "cut.jpg", 700))
         return Fail("writing the damaged image copies");
     const char* files[] = {"assets\\checker.png", "assets\\wall.jpg", "assets\\decal.png",
-                           "assets\\pillar.bmp",  "cut.png",            "cut.jpg",
+                           "assets\\pillar.bmp",  "cut.png",          "cut.jpg",
                            "assets\\missing.png"};
     for (const char* name : files)
     {
         D3DXIMAGE_INFO     info = {};
         IDirect3DTexture8* texture = nullptr;
         const HRESULT      hr = D3DXCreateTextureFromFileExA(
-            pDev, name, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
+                 pDev, name, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                 D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
         D3DSURFACE_DESC desc = {};
         DWORD           levels = 0;
         if (texture)
@@ -405,8 +405,8 @@ bool ReportImages()
         }
         std::printf("wincheck: image %s: 0x%08x, file %ux%u format %d, texture %ux%u format %d "
                     "levels %lu\n",
-                    name, (unsigned)hr, info.Width, info.Height, (int)info.Format,
-                    desc.Width, desc.Height, (int)desc.Format, (unsigned long)levels);
+                    name, (unsigned)hr, info.Width, info.Height, (int)info.Format, desc.Width,
+                    desc.Height, (int)desc.Format, (unsigned long)levels);
     }
     return true;
 }
