@@ -8,6 +8,8 @@
 //   quarn_wincheck [--out DIR] [--dialog] [--frames N]
 //
 // Exit code 0 when every step worked; the failing step is printed otherwise.
+#include "backbuffer.h"
+
 #include <quarneng.h>
 
 #include <windows.h>
@@ -128,109 +130,6 @@ std::vector<WORD> QuadIndices(int quads)
         ix.insert(ix.end(), tri, tri + 6);
     }
     return ix;
-}
-
-// ---- Capture ------------------------------------------------------------------------------
-
-void Put(std::vector<unsigned char>& s, unsigned long v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        s.push_back((unsigned char)((v >> (8 * i)) & 0xFF));
-}
-
-// One pixel of a locked surface as 0xRRGGBB, for the formats a back buffer has.
-unsigned long ReadPixel(const unsigned char* row, UINT x, D3DFORMAT format)
-{
-    switch (format)
-    {
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_A8R8G8B8:
-    {
-        const unsigned char* p = row + 4 * x;
-        return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16);
-    }
-    case D3DFMT_R5G6B5:
-    {
-        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-        const unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-        return ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
-    }
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    {
-        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-        const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-        return ((r * 255 / 31) << 16) | ((g * 255 / 31) << 8) | (b * 255 / 31);
-    }
-    default:
-        return 0;
-    }
-}
-
-// Copies the back buffer into an image surface of its format (Wine answers GetFrontBuffer
-// with black, CopyRects from the back buffer works on both systems) and writes it as a
-// bottom-up 24-bit bitmap.
-bool CaptureBackBuffer(const std::string& name)
-{
-    IDirect3DSurface8* back = nullptr;
-    HRESULT            hr = pDev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
-    if (FAILED(hr))
-        return Fail("GetBackBuffer", hr);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    IDirect3DSurface8* image = nullptr;
-    hr = pDev->CreateImageSurface(desc.Width, desc.Height, desc.Format, &image);
-    if (FAILED(hr))
-    {
-        back->Release();
-        return Fail("CreateImageSurface", hr);
-    }
-    hr = pDev->CopyRects(back, nullptr, 0, image, nullptr);
-    back->Release();
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(hr))
-        hr = image->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    if (FAILED(hr))
-    {
-        image->Release();
-        return Fail("CopyRects / LockRect of the captured frame", hr);
-    }
-    const UINT                 row = (desc.Width * 3 + 3) & ~3u;
-    std::vector<unsigned char> s = {'B', 'M'};
-    Put(s, 54 + row * desc.Height, 4);
-    Put(s, 0, 4);
-    Put(s, 54, 4);
-    Put(s, 40, 4);
-    Put(s, desc.Width, 4);
-    Put(s, desc.Height, 4);
-    Put(s, 1, 2);
-    Put(s, 24, 2);
-    Put(s, 0, 4);
-    Put(s, row * desc.Height, 4);
-    Put(s, 2835, 4);
-    Put(s, 2835, 4);
-    Put(s, 0, 4);
-    Put(s, 0, 4);
-    for (UINT y = desc.Height; y-- > 0;)
-    {
-        const unsigned char* line = (const unsigned char*)locked.pBits + size_t(y) * locked.Pitch;
-        for (UINT x = 0; x < desc.Width; ++x)
-            Put(s, ReadPixel(line, x, desc.Format), 3);
-        s.resize(s.size() + (row - desc.Width * 3), 0);
-    }
-    image->UnlockRect();
-    image->Release();
-    FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f || std::fwrite(s.data(), 1, s.size(), f) != s.size())
-    {
-        if (f)
-            std::fclose(f);
-        return Fail(("writing " + name).c_str());
-    }
-    std::fclose(f);
-    std::printf("wincheck: frame %s (%ux%u, format %d)\n", name.c_str(), desc.Width, desc.Height,
-                (int)desc.Format);
-    return true;
 }
 
 // ---- The fixed camera path ------------------------------------------------------------------
@@ -575,9 +474,14 @@ int main(int argc, char** argv)
     for (int i = 0; ok && i < frames; ++i)
     {
         PumpMessages();
-        ok = scene.Render(kPath[i]) &&
-             CaptureBackBuffer(out + "/frame" + std::to_string(i) + ".bmp") &&
-             SUCCEEDED(pDev->Present(nullptr, nullptr, nullptr, nullptr));
+        const std::string name = out + "/frame" + std::to_string(i) + ".bmp";
+        std::string       error;
+        ok = scene.Render(kPath[i]);
+        if (ok && !(ok = CaptureBackBuffer(name.c_str(), &error)))
+            Fail(error.c_str());
+        if (ok)
+            std::printf("wincheck: frame %s\n", name.c_str());
+        ok = ok && SUCCEEDED(pDev->Present(nullptr, nullptr, nullptr, nullptr));
     }
     scene.Shutdown();
     manager.Shutdown();
