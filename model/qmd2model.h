@@ -6,6 +6,8 @@
 
 #include "system/qexport.h"
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -19,17 +21,19 @@ struct Arrays; // the loader's owner of the triangle and frame arrays (qmd2model
 struct QEXPORT SMd2Vertex
 {
     float         x, y, z; // position, y and z already swapped into the engine's axes
-    unsigned long color;   // diffuse, always 0xFFFFFFFF
+    DWORD         color;   // diffuse, always 0xFFFFFFFF (32 bits on every system)
     float         u, v;    // texture coordinates, normalised by the largest one used
 
     // Left unset on purpose: the mesh builder sizes a mesh first and then writes every vertex,
     // and an initialising constructor would write each of them twice.
     SMd2Vertex() {}
-    SMd2Vertex(float px, float py, float pz, unsigned long c, float tu, float tv)
+    SMd2Vertex(float px, float py, float pz, DWORD c, float tu, float tv)
         : x(px), y(py), z(pz), color(c), u(tu), v(tv)
     {
     }
 };
+
+static_assert(sizeof(SMd2Vertex) == 24, "the shared vertex is 24 bytes");
 
 // The drawable vertex list of one keyframe: three vertices per triangle, in triangle order.
 struct QEXPORT SMesh
