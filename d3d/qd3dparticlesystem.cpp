@@ -14,8 +14,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -61,7 +61,7 @@ DWORD FloatBits(float f)
 // behaviour.
 inline DWORD ChannelByte(float value)
 {
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE2__) || defined(_M_X64)
     return (DWORD)_mm_cvtt_ss2si(_mm_set_ss(value * 255.0f)) & 0xFFu; // 0x80000000 when out of range
 #else
     const float scaled = value * 255.0f;
@@ -73,8 +73,20 @@ inline DWORD ChannelByte(float value)
 
 inline D3DCOLOR PackColor(const D3DCOLORVALUE& c)
 {
+#if defined(__SSE2__) || defined(_M_X64)
+    // All four channels at once, the same conversion as ChannelByte: reordered to b, g, r, a
+    // (the DWORD's bytes from the lowest), truncated, low 8 bits kept, packed into bytes.
+    const __m128 rgba = _mm_loadu_ps(&c.r);
+    const __m128 bgra = _mm_shuffle_ps(rgba, rgba, _MM_SHUFFLE(3, 0, 1, 2));
+    __m128i      v = _mm_cvttps_epi32(_mm_mul_ps(bgra, _mm_set1_ps(255.0f)));
+    v = _mm_and_si128(v, _mm_set1_epi32(0xFF));
+    v = _mm_packs_epi32(v, v);
+    v = _mm_packus_epi16(v, v);
+    return (D3DCOLOR)_mm_cvtsi128_si32(v);
+#else
     return ChannelByte(c.a) << 24 | ChannelByte(c.r) << 16 | ChannelByte(c.g) << 8 |
            ChannelByte(c.b);
+#endif
 }
 
 inline void WritePoint(PointVertex* out, const qParticle& p)
@@ -92,6 +104,33 @@ inline float Change(float from, float to, float lifetime)
     return lifetime > 0.0f ? (to - from) / lifetime : 0.0f;
 }
 
+// One particle's step, shared by qParticle::Update and the system's loop (which calls it
+// directly: an exported member may be interposed, so the compiler would not inline it).
+inline bool StepParticle(qParticle& p, float dt)
+{
+    p.m_fAge += dt;
+    // Written as "not within" so that a NaN age or lifetime also ends the particle, and so
+    // that a lifetime of 0 or less ends it at its first step whatever the step.
+    if (!(p.m_fAge <= p.m_fLifetime) || !(p.m_fLifetime > 0.0f))
+    {
+        p.m_fAge = -1.0f;
+        return false;
+    }
+    p.m_vPrevPos = p.m_vPos;
+    p.m_vVel.x += p.m_vForce.x * dt;
+    p.m_vVel.y += p.m_vForce.y * dt;
+    p.m_vVel.z += p.m_vForce.z * dt;
+    p.m_vPos.x += p.m_vVel.x * dt;
+    p.m_vPos.y += p.m_vVel.y * dt;
+    p.m_vPos.z += p.m_vVel.z * dt;
+    p.m_Color.a += p.m_ColorDelta.a * dt;
+    p.m_Color.r += p.m_ColorDelta.r * dt;
+    p.m_Color.g += p.m_ColorDelta.g * dt;
+    p.m_Color.b += p.m_ColorDelta.b * dt;
+    p.m_fSize += p.m_fSizeDelta * dt;
+    return true;
+}
+
 } // namespace
 
 // ---- qParticle --------------------------------------------------------------------------
@@ -104,27 +143,7 @@ qParticle& qParticle::operator=(const qParticle& other) = default;
 
 bool qParticle::Update(float dt)
 {
-    m_fAge += dt;
-    // Written as "not within" so that a NaN age or lifetime also ends the particle, and so
-    // that a lifetime of 0 or less ends it at its first step whatever the step.
-    if (!(m_fAge <= m_fLifetime) || !(m_fLifetime > 0.0f))
-    {
-        m_fAge = -1.0f;
-        return false;
-    }
-    m_vPrevPos = m_vPos;
-    m_vVel.x += m_vForce.x * dt;
-    m_vVel.y += m_vForce.y * dt;
-    m_vVel.z += m_vForce.z * dt;
-    m_vPos.x += m_vVel.x * dt;
-    m_vPos.y += m_vVel.y * dt;
-    m_vPos.z += m_vVel.z * dt;
-    m_Color.a += m_ColorDelta.a * dt;
-    m_Color.r += m_ColorDelta.r * dt;
-    m_Color.g += m_ColorDelta.g * dt;
-    m_Color.b += m_ColorDelta.b * dt;
-    m_fSize += m_fSizeDelta * dt;
-    return true;
+    return StepParticle(*this, dt);
 }
 
 // ---- construction, copies, Init, Shutdown -------------------------------------------------
@@ -346,7 +365,7 @@ bool qD3DParticleSystem::Update(float time)
         // The particles age and move all the same; nothing is spawned and the buffer keeps the
         // points of the last fill.
         for (DWORD i = 0; i < capacity; ++i)
-            if (slots[i].m_fAge >= 0.0f && slots[i].Update(dt))
+            if (slots[i].m_fAge >= 0.0f && StepParticle(slots[i], dt))
                 ++alive;
         m_dwNumParticles = alive;
         qReportError("qD3DParticleSystem::Update -> Lock failed\n", m_hr);
@@ -360,7 +379,7 @@ bool qD3DParticleSystem::Update(float time)
     for (DWORD i = 0; i < capacity; ++i)
     {
         qParticle& p = slots[i];
-        if (p.m_fAge >= 0.0f && p.Update(dt))
+        if (p.m_fAge >= 0.0f && StepParticle(p, dt))
         {
             ++alive;
             WritePoint(out++, p);

@@ -64,10 +64,11 @@ inline std::vector<unsigned char> Bytes(const Model& m)
     const int32_t offTri = offTex + 4 * (int32_t)m.texCoords.size();
     const int32_t offFrames = offTri + 12 * (int32_t)m.triangles.size();
     const int32_t offGl = offFrames + frameSize * (int32_t)m.frames.size();
+    // One GL command word, the list's terminating 0, so that every offset lies in the file.
     const int32_t derived[17] = {0x32504449, 8, 256, 256, frameSize, m.skins, vertices,
-                                 (int32_t)m.texCoords.size(), (int32_t)m.triangles.size(), 0,
+                                 (int32_t)m.texCoords.size(), (int32_t)m.triangles.size(), 1,
                                  (int32_t)m.frames.size(), offSkins, offTex, offTri, offFrames,
-                                 offGl, offGl};
+                                 offGl, offGl + 4};
     std::vector<unsigned char> out;
     for (int i = 0; i < 17; ++i)
         PutInt32(out, m.header[i] == Model::kAuto ? derived[i] : m.header[i]);
@@ -102,6 +103,7 @@ inline std::vector<unsigned char> Bytes(const Model& m)
             out.push_back(0); // normal index
         }
     }
+    PutInt32(out, 0); // the GL command list's end
     return out;
 }
 
