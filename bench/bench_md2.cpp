@@ -66,28 +66,13 @@ void BM_QuarnLoad(benchmark::State& state)
 }
 
 #if defined(QUARN_HAVE_ASSIMP)
-void BM_AssimpOneKeyframe(benchmark::State& state)
+// keyframes 1: assimp's default import (the first keyframe); else one import per keyframe.
+void BM_Assimp(benchmark::State& state, int keyframes)
 {
     Assimp::Importer importer;
     for (auto _ : state)
     {
-        const aiScene* scene = importer.ReadFile(g_path, 0);
-        if (!scene || scene->mNumMeshes == 0)
-        {
-            state.SkipWithError(importer.GetErrorString());
-            break;
-        }
-        benchmark::DoNotOptimize(scene->mMeshes[0]->mVertices);
-        importer.FreeScene();
-    }
-}
-
-void BM_AssimpAllKeyframes(benchmark::State& state)
-{
-    Assimp::Importer importer;
-    for (auto _ : state)
-    {
-        for (int f = 0; f < kFrames; ++f)
+        for (int f = 0; f < keyframes; ++f)
         {
             importer.SetPropertyInteger(AI_CONFIG_IMPORT_MD2_KEYFRAME, f);
             const aiScene* scene = importer.ReadFile(g_path, 0);
@@ -142,8 +127,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_md2: cannot write the model file\n");
         return 1;
     }
-    const auto add = [](const char* name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, fn)
+    const auto add = [](const char* name, auto fn, auto... args) {
+        benchmark::RegisterBenchmark(name, fn, args...)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Repetitions(5)
@@ -152,8 +137,8 @@ int main(int argc, char** argv)
     };
     add("md2_load/quarn", BM_QuarnLoad);
 #if defined(QUARN_HAVE_ASSIMP)
-    add("md2_load/assimp_one_keyframe", BM_AssimpOneKeyframe);
-    add("md2_load/assimp_all_keyframes", BM_AssimpAllKeyframes);
+    add("md2_load/assimp_one_keyframe", BM_Assimp, 1);
+    add("md2_load/assimp_all_keyframes", BM_Assimp, kFrames);
 #endif
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -2,16 +2,14 @@
 // ages and moves them all, spawns the ones that replace the dying (a steady state of rate x
 // lifetime particles) and refills the point buffer. Reports particles per microsecond on one
 // core (target: at least 100). No peer library: the figure is the system's own.
+#include "bench_device.h"
 #include "d3d/qd3dglobals.h"
+#include "test_d3dparticlesystem_common.h"
 #include "d3d/qd3dparticlesystem.h"
 
 #include <benchmark/benchmark.h>
-#include <d3d8.h>
-#include <platctl.h>
-#include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -19,44 +17,6 @@ namespace
 const DWORD kLive = 100000;
 const float kLifetime = 2.0f;
 const float kStep = 1.0f / 60.0f;
-
-bool MakeDevice()
-{
-    setenv("QUARN_HEADLESS", "1", 0);
-    platctl::SetHeadless(true);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "QuarnBenchParticles";
-    RegisterClassA(&wc);
-    HWND wnd = CreateWindowExA(0, "QuarnBenchParticles", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
-                               nullptr, nullptr, nullptr, nullptr);
-    pD3D = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!pD3D || !wnd)
-        return false;
-    D3DDISPLAYMODE mode;
-    if (FAILED(pD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
-        return false;
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = mode.Format;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = wnd;
-    pp.Windowed = TRUE;
-    return SUCCEEDED(pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, wnd,
-                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &pDev));
-}
-
-D3DCOLORVALUE Colour(float r, float g, float b, float a)
-{
-    D3DCOLORVALUE c;
-    c.r = r;
-    c.g = g;
-    c.b = b;
-    c.a = a;
-    return c;
-}
 
 void BM_Update(benchmark::State& state)
 {
@@ -72,9 +32,9 @@ void BM_Update(benchmark::State& state)
     s.Set_Par_SizeStart(1.0f);
     s.Set_Par_SizeEnd(0.1f);
     s.Set_Par_SizeVar(0.25f);
-    s.Set_Par_ColorStart(Colour(1, 0.6f, 0.1f, 1));
-    s.Set_Par_ColorEnd(Colour(0.2f, 0.1f, 0.1f, 0));
-    s.Set_Par_ColorVar(Colour(0, 0.05f, 0.05f, 0));
+    s.Set_Par_ColorStart(particletest::Colour(1, 0.6f, 0.1f, 1));
+    s.Set_Par_ColorEnd(particletest::Colour(0.2f, 0.1f, 0.1f, 0));
+    s.Set_Par_ColorVar(particletest::Colour(0, 0.05f, 0.05f, 0));
     s.Set_Par_Lifetime(kLifetime);
     s.Set_Par_LifetimeVar(0.0f);
     char name[] = "bench";
@@ -116,7 +76,7 @@ void BM_Update(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (!MakeDevice())
+    if (!MakeBenchDevice("QuarnBenchParticles", &pD3D, &pDev))
     {
         std::fprintf(stderr, "bench_particles: no device\n");
         return 1;

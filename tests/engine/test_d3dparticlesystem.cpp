@@ -5,6 +5,7 @@
 #include "qrestest.h"
 
 #include "d3d/qd3dparticlesystem.h"
+#include "test_d3dparticlesystem_common.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,15 +31,7 @@ struct Point
 };
 static_assert(sizeof(Point) == 20, "the point vertex is 20 bytes");
 
-D3DCOLORVALUE Colour(float r, float g, float b, float a)
-{
-    D3DCOLORVALUE c;
-    c.r = r;
-    c.g = g;
-    c.b = b;
-    c.a = a;
-    return c;
-}
+using particletest::Colour;
 
 class ParticleTest : public restest::EngineDeviceTest
 {

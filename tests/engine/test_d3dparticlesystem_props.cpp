@@ -5,6 +5,7 @@
 #include "qtestutil.h"
 
 #include "d3d/qd3dparticlesystem.h"
+#include "test_d3dparticlesystem_common.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -20,15 +21,7 @@ namespace
 
 using PropsTest = restest::EngineDeviceTest;
 
-D3DCOLORVALUE Colour(float r, float g, float b, float a)
-{
-    D3DCOLORVALUE c;
-    c.r = r;
-    c.g = g;
-    c.b = b;
-    c.a = a;
-    return c;
-}
+using particletest::Colour;
 
 // A system whose stored settings all differ, with a known file.
 void Known(qD3DParticleSystem& s)
