@@ -241,6 +241,13 @@ TEST_F(Md2ModelTest, UntestedHeaderFieldsDoNotStopALoad)
     const Draw d = DrawFrame(model, 0);
     ASSERT_EQ(3u, d.vertices.size());
     ExpectVertex(d.vertices[0], 17, 57, 36, 1.0f, 1.0f);
+
+    // A file that ends with its last frame (no GL commands) is complete for the loader.
+    std::vector<unsigned char> bytes = md2file::Bytes(OneTriangle());
+    bytes.resize(bytes.size() - 4);
+    qtest::WriteFile("nogl.md2", bytes);
+    qMd2Model shorter;
+    EXPECT_EQ(1, LoadFile(shorter, "nogl.md2"));
 }
 
 TEST_F(Md2ModelTest, ModelsAtEveryLimitLoad)
@@ -303,12 +310,14 @@ TEST_F(Md2ModelTest, MalformedFilesFailAndLeaveTheModelAsItWas)
     cases.push_back({"negative vertex index", triangle({-1, 1, 2, 0, 1, 2})});
     cases.push_back({"texture index = table size", triangle({0, 1, 2, 0, 3, 2})});
     cases.push_back({"negative texture index", triangle({0, 1, 2, -32768, 1, 2})});
-    // Cut inside the header, the skins, the coordinates, the triangles and the frame.
+    // Cut inside the header, the skins, the coordinates, the triangles and the frame (the GL
+    // commands after the frames are not needed).
     Model withSkin = OneTriangle();
     withSkin.skins = 1;
     const std::vector<unsigned char> skinned = md2file::Bytes(withSkin);
     for (size_t cut : {size_t(0), size_t(67), size_t(68), size_t(68 + 63), size_t(68 + 64 + 11),
-                       size_t(68 + 64 + 12 + 11), skinned.size() - 1})
+                       size_t(68 + 64 + 12 + 11),
+                       size_t(68 + 64 + 12 + 12 + 52 - 1)}) // the frame's last byte
         cases.push_back({"cut", std::vector<unsigned char>(skinned.begin(), skinned.begin() + cut)});
 
     Write("good.md2", OneTriangle());
