@@ -1,7 +1,7 @@
 // qD3DParticleSystem::Update with 100,000 living particles on the platform device: every call
 // ages and moves them all, spawns the ones that replace the dying (a steady state of rate x
-// lifetime particles) and refills the point buffer. Reports particles per microsecond on one
-// core (target: at least 100). No peer library: the figure is the system's own.
+// lifetime particles) and refills the point buffer. Reports particles per microsecond of CPU
+// time on one core (target: at least 100). No peer library: the figure is the system's own.
 #include "bench_device.h"
 #include "d3d/qd3dglobals.h"
 #include "test_d3dparticlesystem_common.h"
@@ -83,8 +83,7 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("particles/update_100k", BM_Update)
         ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime()
-        ->Repetitions(3);
+        ->Repetitions(5); // CPU time: the rate of one core, also on a machine busy with others
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
