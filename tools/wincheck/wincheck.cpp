@@ -1,9 +1,9 @@
 // Cross-system check program: the same source builds on Linux (against our platform layer) and
 // on Windows (against the system's Direct3D 8, run under Wine by scripts/check-wine). It opens
 // the device through qD3DManager, renders a fixed scene along a fixed camera path with what the
-// engine offers (camera, buffers, PNG/JPEG/BMP textures, lights, fog) and writes each frame of
-// the path as a 24-bit BMP, read from the back buffer before Present, so that the frames of the
-// two systems can be compared. With --dialog the device is chosen in the selection dialog.
+// engine offers (camera, buffers, PNG/JPEG/BMP textures, lights, fog, a particle fountain on
+// a simulated clock) and writes each frame of the path as a 24-bit BMP, read from the back
+// buffer before Present, so that the frames of the two systems can be compared. With --dialog the device is chosen in the selection dialog.
 //
 //   quarn_wincheck [--out DIR] [--dialog] [--frames N]
 //
@@ -192,6 +192,45 @@ public:
         if (!m_light.Fog_Color(0xFF607080) || !m_light.Fog_Mode(D3DFOG_LINEAR) ||
             !m_light.Fog_Start(8.0f) || !m_light.Fog_End(30.0f))
             return Fail("fog states");
+        return InitFountain();
+    }
+
+    // A particle fountain beside the pillar, stepped on a simulated clock rather than the
+    // real one, so that both systems draw the same particles: the engine's own random
+    // sequence, the same steps. Time 0 is the first update; each frame of the path is drawn
+    // half a second of 30 steps later than the one before.
+    bool InitFountain()
+    {
+        char name[] = "fountain";
+        if (!m_fountain.Init(name, 1, qVector3(-2.5f, 0.2f, 2.0f), qVector3(0, 0, 0), false, 300))
+            return Fail("particle system");
+        m_fountain.Set_Emitter_EmitPerSec(80.0f);
+        m_fountain.Set_Par_PosVar(qVector3(0.2f, 0.0f, 0.2f));
+        m_fountain.Set_Par_Vel(qVector3(0.0f, 3.5f, 0.0f));
+        m_fountain.Set_Par_VelVar(qVector3(1.0f, 0.5f, 1.0f));
+        m_fountain.Set_Par_Force(qVector3(0.0f, -4.0f, 0.0f));
+        m_fountain.Set_Par_ForceVar(qVector3(0.0f, 0.0f, 0.0f));
+        m_fountain.Set_Par_SizeStart(0.35f);
+        m_fountain.Set_Par_SizeEnd(0.1f);
+        m_fountain.Set_Par_SizeVar(0.05f);
+        m_fountain.Set_Par_ColorStart(D3DCOLORVALUE{0.4f, 0.8f, 1.0f, 1.0f});
+        m_fountain.Set_Par_ColorEnd(D3DCOLORVALUE{0.1f, 0.2f, 0.9f, 1.0f});
+        m_fountain.Set_Par_ColorVar(D3DCOLORVALUE{0.1f, 0.1f, 0.0f, 0.0f});
+        m_fountain.Set_Par_Lifetime(1.6f);
+        m_fountain.Set_Par_LifetimeVar(0.3f);
+        m_fountain.Update(0.0f); // the clock starts here
+        m_fountainTime = 0.0f;
+        return true;
+    }
+
+    bool StepFountain(float until)
+    {
+        while (m_fountainTime + 1.0f / 60.0f < until)
+        {
+            m_fountainTime += 1.0f / 30.0f;
+            if (!m_fountain.Update(m_fountainTime))
+                return Fail("particle update");
+        }
         return true;
     }
 
@@ -210,7 +249,8 @@ public:
         hr = pDev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF607080, 1.0f, 0);
         if (FAILED(hr) || FAILED(hr = pDev->BeginScene()))
             return Fail("Clear / BeginScene", hr);
-        bool ok = m_indices.SetIndices(0);
+        pDev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE); // the fountain leaves it off
+        bool ok = m_indices.SetIndices(0) && StepFountain(1.5f + 0.5f * float(m_frames++));
 
         // Textured quads, unlit, fogged; the decal blends by its alpha.
         ok = ok && m_light.Disable_Lighting() && m_light.Fog_Enable() && m_quads.BindStream(0) &&
@@ -232,6 +272,10 @@ public:
         ok = ok && m_light.Enable_Lighting() && m_light.Material_Activate(0) &&
              m_light.Set_Shading_Gouraud() && m_box.BindStream(0) && m_box.SetShader() &&
              SUCCEEDED(pDev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 24, 0, 12));
+
+        // The fountain: point sprites of the decal's disc, unlit, unfogged, added in.
+        ok =
+            ok && m_light.Fog_Disable() && m_texman.BindTexture(m_tex[2], 0) && m_fountain.Render();
         hr = pDev->EndScene();
         if (!ok || FAILED(hr))
             return Fail("drawing the scene", hr);
@@ -243,6 +287,7 @@ public:
         m_quads.Shutdown();
         m_box.Shutdown();
         m_indices.Shutdown();
+        m_fountain.Shutdown();
         for (unsigned short id : m_tex)
             m_texman.RemoveTexture(id);
     }
@@ -255,6 +300,9 @@ private:
     qD3DIndexBuffer    m_indices;
     qD3DLight          m_light;
     qD3DCamera         m_cam;
+    qD3DParticleSystem m_fountain;
+    float              m_fountainTime = 0.0f; // simulated seconds of the last update
+    int                m_frames = 0;          // frames drawn
 };
 
 // ---- Image files through D3DX ----------------------------------------------------------------
