@@ -27,4 +27,9 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Input: the shared DirectInput 8 object, the keyboard and the mouse.
+#include "input/qinput.h"
+#include "input/qkeyboard.h"
+#include "input/qmouse.h"
+
 #endif
