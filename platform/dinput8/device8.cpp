@@ -20,7 +20,7 @@ namespace dinput
 namespace
 {
 
-// One lock for the state of every device and the exclusive-mouse slot; the windowing layer is
+// One lock for the state of every device and the exclusive slots; the windowing layer is
 // only called with it held for queries that never call back into us.
 std::mutex& Guard()
 {
@@ -29,7 +29,8 @@ std::mutex& Guard()
 }
 
 class Device;
-Device* g_exclusiveMouse = nullptr; // the device holding the mouse exclusively, under Guard()
+// The device holding the keyboard or the mouse exclusively, by kind, under Guard().
+Device* g_exclusive[2] = {nullptr, nullptr};
 
 class Device final : public IDirectInputDevice8A
 {
@@ -175,19 +176,18 @@ public:
             return DI_NOEFFECT;
         if (Foreground() && !IsWindowActive(m_window))
             return DIERR_OTHERAPPHASPRIO;
-        const bool holdsMouse = HoldsPointer();
-        if (holdsMouse && g_exclusiveMouse && g_exclusiveMouse != this)
-            return DIERR_OTHERAPPHASPRIO;
+        Device*& holder = g_exclusive[int(m_kind)];
+        if ((m_level & DISCL_EXCLUSIVE) && holder && holder != this)
+            return DIERR_OTHERAPPHASPRIO; // non-exclusive devices read beside the holder
         std::memcpy(m_keys, keys, sizeof m_keys);
         std::memcpy(m_buttons, buttons, sizeof m_buttons);
         std::fill(std::begin(m_delta), std::end(m_delta), 0);
         m_acquired = true;
         m_lost = false;
-        if (holdsMouse)
-        {
-            g_exclusiveMouse = this;
+        if (m_level & DISCL_EXCLUSIVE)
+            holder = this;
+        if (HoldsPointer())
             SetRelativeMouse(m_window, true);
-        }
         return DI_OK;
     }
 
@@ -394,10 +394,12 @@ private:
     {
         m_acquired = false;
         m_lost = lost;
-        if (g_exclusiveMouse == this)
+        Device*& holder = g_exclusive[int(m_kind)];
+        if (holder == this)
         {
-            g_exclusiveMouse = nullptr;
-            SetRelativeMouse(m_window, false);
+            holder = nullptr;
+            if (HoldsPointer())
+                SetRelativeMouse(m_window, false);
         }
     }
 
