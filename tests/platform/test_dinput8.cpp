@@ -645,6 +645,28 @@ TEST_F(DInputTest, ExclusiveMouseHoldsThePointerWhileAcquired)
         << "not acquired: the level can change";
 }
 
+TEST_F(DInputTest, ExclusiveKeyboardIsHeldByOneDeviceWithNonExclusiveOnesBeside)
+{
+    IDirectInputDevice8A* holder = Keyboard(DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+    IDirectInputDevice8A* beside = Keyboard(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+    ASSERT_TRUE(holder && beside);
+    IDirectInputDevice8A* second = Make(GUID_SysKeyboard);
+    ASSERT_EQ(DI_OK, second->SetDataFormat(&c_dfDIKeyboard));
+    ASSERT_EQ(DI_OK, second->SetCooperativeLevel(window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
+    EXPECT_EQ(DIERR_OTHERAPPHASPRIO, second->Acquire());
+    EXPECT_FALSE(platctl::IsMouseRelative()) << "a keyboard leaves the pointer alone";
+    platctl::SendKeyDown('E');
+    EXPECT_EQ(0x80, Keys(holder)[DIK_E]);
+    EXPECT_EQ(0x80, Keys(beside)[DIK_E]);
+    platctl::SendKeyUp('E');
+    // Losing the focus frees the slot as well.
+    platctl::SendFocusLost();
+    Keys(holder, DIERR_INPUTLOST);
+    platctl::SendFocus(window);
+    EXPECT_EQ(DI_OK, second->Acquire());
+    EXPECT_EQ(DIERR_OTHERAPPHASPRIO, holder->Acquire());
+}
+
 TEST_F(DInputTest, CapabilitiesDescribeTheDevices)
 {
     IDirectInputDevice8A* k = Make(GUID_SysKeyboard);
