@@ -5,10 +5,7 @@
 // exclusive foreground mouse holds the pointer (hidden, relative motion only) while acquired.
 #include "dinput8_internal.h"
 
-#include "../win32/win32_internal.h"
-
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -32,43 +29,16 @@ class Device;
 // The device holding the keyboard or the mouse exclusively, by kind, under Guard().
 Device* g_exclusive[2] = {nullptr, nullptr};
 
-class Device final : public IDirectInputDevice8A
+class Device final : public ComObject<IDirectInputDevice8A, Device>
 {
 public:
-    Device(IDirectInput8A* parent, DeviceKind kind) : m_parent(parent), m_kind(kind)
+    Device(IDirectInput8A* parent, DeviceKind kind)
+        : ComObject(IID_IDirectInputDevice8A, "IDirectInputDevice8A::QueryInterface"),
+          m_parent(parent), m_kind(kind)
     {
         m_parent->AddRef();
         ObjectCreated();
         m_listener = AddInputListener(&Device::Listen, this);
-    }
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
-
-    // ---- IUnknown ------------------------------------------------------------------------------
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override
-    {
-        if (HRESULT hr = InjectedResult("IDirectInputDevice8A::QueryInterface"))
-            return hr;
-        if (!ppvObj)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInputDevice8A))
-        {
-            *ppvObj = static_cast<IDirectInputDevice8A*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObj = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
-
-    STDMETHOD_(ULONG, Release)() override
-    {
-        ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     // ---- Set-up ----------------------------------------------------------------------------------
@@ -363,6 +333,7 @@ public:
     }
 
 private:
+    friend class ComObject<IDirectInputDevice8A, Device>;
     ~Device()
     {
         RemoveInputListener(m_listener);
@@ -462,7 +433,6 @@ private:
         m_position[axis] = LONG(uint32_t(m_position[axis]) + uint32_t(by));
     }
 
-    std::atomic<ULONG> m_refs{1};
     IDirectInput8A*    m_parent;
     const DeviceKind   m_kind;
     int                m_listener = 0;

@@ -7,6 +7,9 @@
 
 #include <dinput.h>
 
+#include "../win32/win32_internal.h"
+
+#include <atomic>
 #include <vector>
 
 namespace qp
@@ -24,6 +27,47 @@ enum class DeviceKind
 // Buttons and axes of the system mouse (the windowing layer reports five buttons).
 constexpr int kMouseButtons = 5;
 constexpr int kMouseAxes = 3;
+
+// ---- IUnknown ----------------------------------------------------------------------------------
+// The IUnknown of an object with one interface besides IUnknown (Self derives from
+// ComObject<Interface, Self>): QueryInterface answers that interface, the last Release deletes
+// the object, so Self's destructor may be private with ComObject as a friend.
+template <class Interface, class Self> class ComObject : public Interface
+{
+public:
+    ComObject(REFIID iid, const char* queryMethod) : m_iid(iid), m_queryMethod(queryMethod) {}
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override
+    {
+        if (HRESULT hr = InjectedResult(m_queryMethod))
+            return hr;
+        if (!ppvObj)
+            return E_POINTER;
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, m_iid))
+        {
+            *ppvObj = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppvObj = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        ULONG left = --m_refs;
+        if (left == 0)
+            delete static_cast<Self*>(this);
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+    const IID&         m_iid;
+    const char*        m_queryMethod;
+};
 
 // ---- Live objects -----------------------------------------------------------------------------
 // The DirectInput objects and devices count themselves in when made and out when their last

@@ -2,9 +2,6 @@
 // devices (keyboard and mouse) it creates, enumerates and reports as attached.
 #include "dinput8_internal.h"
 
-#include "../win32/win32_internal.h"
-
-#include <atomic>
 #include <cstring>
 
 namespace qp
@@ -67,38 +64,10 @@ bool FilterTakes(DWORD filter, DeviceKind kind)
     }
 }
 
-class DirectInput8 final : public IDirectInput8A
+class DirectInput8 final : public ComObject<IDirectInput8A, DirectInput8>
 {
 public:
-    DirectInput8() { ObjectCreated(); }
-    DirectInput8(const DirectInput8&) = delete;
-    DirectInput8& operator=(const DirectInput8&) = delete;
-
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override
-    {
-        if (HRESULT hr = InjectedResult("IDirectInput8A::QueryInterface"))
-            return hr;
-        if (!ppvObj)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInput8A))
-        {
-            *ppvObj = static_cast<IDirectInput8A*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObj = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
-
-    STDMETHOD_(ULONG, Release)() override
-    {
-        ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    DirectInput8() : ComObject(IID_IDirectInput8A, "IDirectInput8A::QueryInterface") { ObjectCreated(); }
 
     STDMETHOD(CreateDevice)(REFGUID rguid, IDirectInputDevice8A** lplpDirectInputDevice,
                             LPUNKNOWN pUnkOuter) override
@@ -186,9 +155,8 @@ public:
     }
 
 private:
+    friend class ComObject<IDirectInput8A, DirectInput8>;
     ~DirectInput8() { ObjectDestroyed(); }
-
-    std::atomic<ULONG> m_refs{1};
 };
 
 } // namespace

@@ -18,7 +18,6 @@ using inputtest::Shared;
 using restest::ExpectLog;
 using restest::ExpectNoReports;
 using restest::ExpectReports;
-using restest::Report;
 using KeyboardTest = inputtest::InputTest;
 
 // Every key up, the codes outside 0..255 included.
@@ -173,155 +172,56 @@ TEST_F(KeyboardTest, FocusLossKeepsTheStatesAndRegainReadsFreshOnesInOneCall)
 
 TEST_F(KeyboardTest, WithoutADeviceNothingIsCalled)
 {
-    auto check = [&](qKeyboard& k) {
-        const int before = Calls("GetDeviceState") + Calls("Acquire") + Calls("Unacquire");
-        EXPECT_TRUE(k.Read()) << "inactive: all up";
-        ExpectAllUp(k);
-        k.Activate();
-        EXPECT_TRUE(k.Read()) << "Activate did nothing";
-        k.SetMode(true);
-        EXPECT_FALSE(k.Read()) << "active without a device";
-        k.Deactivate();
-        EXPECT_FALSE(k.Read()) << "Deactivate did nothing either";
-        k.SetMode(false);
-        EXPECT_EQ(before, Calls("GetDeviceState") + Calls("Acquire") + Calls("Unacquire"));
-    };
     qKeyboard fresh;
-    check(fresh);
+    inputtest::ExpectNothingCalled(fresh, &ExpectAllUp);
     qKeyboard shut;
     ASSERT_TRUE(shut.Init(Instance(), window));
     EXPECT_FALSE(shut.Shutdown());
-    check(shut);
+    inputtest::ExpectNothingCalled(shut, &ExpectAllUp);
     ExpectNoReports();
 }
 
 TEST_F(KeyboardTest, InitFailuresReportAndGiveBackTheSharedCount)
 {
-    struct Case
-    {
-        const char* method;
-        HRESULT     hr;
-        std::string log;       // plain log line
-        std::string boxText;   // error box text, empty for none
-    };
-    const Case cases[] = {
-        {"DirectInput8Create", DIERR_OUTOFMEMORY, "qInput:: Init -> DirectInput8Create failed \n", ""},
-        {"IDirectInput8A::CreateDevice", DIERR_DEVICENOTREG, "", "qKeyboard::Init -> CreateDevice failed \n"},
-        {"IDirectInputDevice8A::SetDataFormat", DIERR_INVALIDPARAM,
-         "qKeyboard:: Init -> SetDataFormat failed \n", ""},
-        {"IDirectInputDevice8A::SetCooperativeLevel", E_HANDLE,
-         "qKeyboard:: Init -> SetCooperative Level failed \n", ""},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.method);
-        platctl::ResetAll();
-        platctl::ClearMessageBoxes();
-        qtest::WriteFile("debug.txt", "");
-        platctl::FailCall(c.method, c.hr);
+    inputtest::ExpectInitFailures<qKeyboard>(
+        Instance(), window,
         {
-            qKeyboard k;
-            EXPECT_FALSE(k.Init(Instance(), window));
-            EXPECT_EQ(0, CountRef());
-            EXPECT_EQ(nullptr, Shared());
-            EXPECT_EQ(0, platctl::LiveDirectInputObjects());
-            if (c.boxText.empty())
-                ExpectLog(c.log);
-            else
-                ExpectReports({{restest::CodeName(c.hr), c.boxText}});
-            EXPECT_TRUE(k.Read()) << "no device, inactive";
-            ExpectAllUp(k);
-        }
-        EXPECT_EQ(0, CountRef());
-        // A later Init succeeds.
-        qKeyboard again;
-        EXPECT_TRUE(again.Init(Instance(), window));
-        EXPECT_FALSE(again.Shutdown());
-    }
+            {"DirectInput8Create", DIERR_OUTOFMEMORY, "qInput:: Init -> DirectInput8Create failed \n", ""},
+            {"IDirectInput8A::CreateDevice", DIERR_DEVICENOTREG, "", "qKeyboard::Init -> CreateDevice failed \n"},
+            {"IDirectInputDevice8A::SetDataFormat", DIERR_INVALIDPARAM,
+             "qKeyboard:: Init -> SetDataFormat failed \n", ""},
+            {"IDirectInputDevice8A::SetCooperativeLevel", E_HANDLE,
+             "qKeyboard:: Init -> SetCooperative Level failed \n", ""},
+        });
 }
 
+// The keyboard acquires again after DIERR_NOTACQUIRED as after DIERR_INPUTLOST.
 TEST_F(KeyboardTest, ReadFailuresReportAsTheirKindSays)
 {
-    struct Case
-    {
-        const char* name;
-        HRESULT     first;     // the first GetDeviceState
-        HRESULT     acquire;   // the acquisition after it (S_OK: not injected)
-        HRESULT     second;    // the second GetDeviceState (S_OK: not injected)
-        bool        result;
-        std::string log;
-        std::string boxText;
-        int         acquires;  // Acquire calls of the Read
-    };
-    const Case cases[] = {
-        {"lost, acquired, read", DIERR_INPUTLOST, S_OK, S_OK, true, "", "", 1},
-        {"not acquired, acquired, read", DIERR_NOTACQUIRED, S_OK, S_OK, true, "", "", 1},
-        {"acquisition refused", DIERR_INPUTLOST, E_ACCESSDENIED, S_OK, true, "", "", 1},
-        {"acquisition fails", DIERR_NOTACQUIRED, DIERR_GENERIC, S_OK, false,
-         "qKeyboard:: Read -> Acquire failed\n", "", 1},
-        {"second read fails", DIERR_INPUTLOST, S_OK, DIERR_GENERIC, false, "",
-         "qKeyboard:: Read -> GetDeviceState failed\n", 1},
-        {"other failure", DIERR_INVALIDPARAM, S_OK, S_OK, false, "", "", 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        platctl::ResetAll();
-        platctl::ClearMessageBoxes();
-        qKeyboard k;
-        ASSERT_TRUE(k.Init(Instance(), window));
-        qtest::WriteFile("debug.txt", "");
-        platctl::FailCall("IDirectInputDevice8A::GetDeviceState", c.first);
-        if (c.acquire)
-            platctl::FailCall("IDirectInputDevice8A::Acquire", c.acquire);
-        if (c.second)
-            platctl::FailCall("IDirectInputDevice8A::GetDeviceState", c.second, 2);
-        const int acquires = Calls("Acquire");
-        EXPECT_EQ(c.result, k.Read());
-        EXPECT_EQ(c.acquires, Calls("Acquire") - acquires);
-        if (c.boxText.empty())
-            ExpectLog(c.log);
-        else
-            ExpectReports({{restest::CodeName(c.second), c.boxText}});
-        EXPECT_FALSE(k.Shutdown());
-    }
+    inputtest::ExpectReadFailures<qKeyboard>(
+        Instance(), window,
+        {
+            {"lost, acquired, read", DIERR_INPUTLOST, S_OK, S_OK, true, "", "", 1},
+            {"not acquired, acquired, read", DIERR_NOTACQUIRED, S_OK, S_OK, true, "", "", 1},
+            {"acquisition refused", DIERR_INPUTLOST, E_ACCESSDENIED, S_OK, true, "", "", 1},
+            {"acquisition fails", DIERR_NOTACQUIRED, DIERR_GENERIC, S_OK, false,
+             "qKeyboard:: Read -> Acquire failed\n", "", 1},
+            {"second read fails", DIERR_INPUTLOST, S_OK, DIERR_GENERIC, false, "",
+             "qKeyboard:: Read -> GetDeviceState failed\n", 1},
+            {"other failure", DIERR_INVALIDPARAM, S_OK, S_OK, false, "", "", 0},
+        });
 }
 
-// The count ends below zero, so each kind of copy runs in a process of its own.
-class KeyboardCopyTest : public KeyboardTest, public ::testing::WithParamInterface<bool>
-{
-};
+using KeyboardCopyTest = inputtest::CopyTest;
 
 TEST_P(KeyboardCopyTest, CopiesHoldTheirOwnReferenceAndCount)
 {
-    const bool assign = GetParam();
-    {
-        auto original = std::make_unique<qKeyboard>();
-        ASSERT_TRUE(original->Init(Instance(), window));
-        std::unique_ptr<qKeyboard> copy;
-        if (assign)
-        {
-            copy = std::make_unique<qKeyboard>();
-            ASSERT_TRUE(copy->Init(Instance(), window)); // its own device goes with the assignment
-            EXPECT_EQ(3, platctl::LiveDirectInputObjects());
-            *copy = *original;
-        }
-        else
-            copy = std::make_unique<qKeyboard>(*original);
-        EXPECT_EQ(2, CountRef());
-        EXPECT_EQ(2, platctl::LiveDirectInputObjects()); // the object and one shared device
-
-        EXPECT_FALSE(original->Shutdown()) << "it gave up its reference";
-        original.reset();
+    inputtest::ExpectCopyStandsAlone<qKeyboard>(Instance(), window, GetParam(), [](qKeyboard& copy) {
         platctl::SendKeyDown('C');
-        ASSERT_TRUE(copy->Read()) << "the copy reads on, still acquired";
-        EXPECT_TRUE(copy->IsDown(DIK_C));
-        EXPECT_EQ(2, platctl::LiveDirectInputObjects());
-        EXPECT_FALSE(copy->Shutdown());
-        EXPECT_EQ(0, platctl::LiveDirectInputObjects());
-        copy.reset();
+        ASSERT_TRUE(copy.Read()) << "the copy reads on, still acquired";
+        EXPECT_TRUE(copy.IsDown(DIK_C));
         platctl::SendKeyUp('C');
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyOrAssignment, KeyboardCopyTest, ::testing::Bool());

@@ -255,148 +255,57 @@ TEST_F(MouseTest, GetCapsAnswersTheDeviceOrTwoAndTwo)
 
 TEST_F(MouseTest, WithoutADeviceNothingIsCalled)
 {
-    auto check = [&](qMouse& m) {
-        const int before = Calls("GetDeviceState") + Calls("Acquire") + Calls("Unacquire");
-        EXPECT_TRUE(m.Read());
-        ExpectStill(m);
-        m.Activate();
-        EXPECT_TRUE(m.Read()) << "Activate did nothing";
-        m.SetMode(true);
-        EXPECT_FALSE(m.Read()) << "active without a device";
-        m.Deactivate();
-        EXPECT_FALSE(m.Read()) << "Deactivate did nothing either";
-        m.SetMode(false);
-        EXPECT_EQ(before, Calls("GetDeviceState") + Calls("Acquire") + Calls("Unacquire"));
-    };
     qMouse fresh;
-    check(fresh);
+    inputtest::ExpectNothingCalled(fresh, &ExpectStill);
     qMouse shut;
     ASSERT_TRUE(shut.Init(Instance(), window));
     EXPECT_FALSE(shut.Shutdown());
-    check(shut);
+    inputtest::ExpectNothingCalled(shut, &ExpectStill);
     ExpectNoReports();
 }
 
 TEST_F(MouseTest, InitFailuresReportAndGiveBackTheSharedCount)
 {
-    struct Case
-    {
-        const char* method;
-        HRESULT     hr;
-        std::string log;
-        std::string boxText;
-    };
-    const Case cases[] = {
-        {"DirectInput8Create", DIERR_OUTOFMEMORY, "qInput:: Init -> DirectInput8Create failed \n", ""},
-        {"IDirectInput8A::CreateDevice", DIERR_OUTOFMEMORY, "", "qMouse:: Init -> CreateDevice failed\n"},
-        {"IDirectInputDevice8A::SetDataFormat", DIERR_ACQUIRED, "qMouse:: Init -> SetDataFormat failed\n", ""},
-        {"IDirectInputDevice8A::SetCooperativeLevel", DIERR_INVALIDPARAM,
-         "qMouse:: Init -> SetCooperative Level failed\n", ""},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.method);
-        platctl::ResetAll();
-        platctl::ClearMessageBoxes();
-        qtest::WriteFile("debug.txt", "");
-        platctl::FailCall(c.method, c.hr);
+    inputtest::ExpectInitFailures<qMouse>(
+        Instance(), window,
         {
-            qMouse m;
-            EXPECT_FALSE(m.Init(Instance(), window));
-            EXPECT_EQ(0, CountRef());
-            EXPECT_EQ(nullptr, Shared());
-            EXPECT_EQ(0, platctl::LiveDirectInputObjects());
-            EXPECT_FALSE(platctl::IsMouseRelative());
-            if (c.boxText.empty())
-                ExpectLog(c.log);
-            else
-                ExpectReports({{restest::CodeName(c.hr), c.boxText}});
-        }
-        EXPECT_EQ(0, CountRef());
-    }
+            {"DirectInput8Create", DIERR_OUTOFMEMORY, "qInput:: Init -> DirectInput8Create failed \n", ""},
+            {"IDirectInput8A::CreateDevice", DIERR_OUTOFMEMORY, "", "qMouse:: Init -> CreateDevice failed\n"},
+            {"IDirectInputDevice8A::SetDataFormat", DIERR_ACQUIRED, "qMouse:: Init -> SetDataFormat failed\n", ""},
+            {"IDirectInputDevice8A::SetCooperativeLevel", DIERR_INVALIDPARAM,
+             "qMouse:: Init -> SetCooperative Level failed\n", ""},
+        });
 }
 
+// Unlike the keyboard, the mouse acquires again only after lost input.
 TEST_F(MouseTest, ReadFailuresReportAsTheirKindSays)
 {
-    struct Case
-    {
-        const char* name;
-        HRESULT     first;
-        HRESULT     acquire;
-        HRESULT     second;
-        bool        result;
-        std::string log;
-        std::string boxText;
-        int         acquires;
-    };
-    const Case cases[] = {
-        {"lost, acquired, read", DIERR_INPUTLOST, S_OK, S_OK, true, "", "", 1},
-        {"acquisition refused", DIERR_INPUTLOST, E_ACCESSDENIED, S_OK, true, "", "", 1},
-        {"acquisition fails", DIERR_INPUTLOST, DIERR_NOTINITIALIZED, S_OK, false,
-         "qMouse:: Read -> Acquire failed\n", "", 1},
-        {"second read fails", DIERR_INPUTLOST, S_OK, DIERR_NOTACQUIRED, false, "",
-         "qMouse:: Read -> GetDeviceState failed\n", 1},
-        {"not acquired", DIERR_NOTACQUIRED, S_OK, S_OK, false, "", "", 0},
-        {"other failure", E_FAIL, S_OK, S_OK, false, "", "", 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        platctl::ResetAll();
-        platctl::ClearMessageBoxes();
-        qMouse m;
-        ASSERT_TRUE(m.Init(Instance(), window));
-        qtest::WriteFile("debug.txt", "");
-        platctl::FailCall("IDirectInputDevice8A::GetDeviceState", c.first);
-        if (c.acquire)
-            platctl::FailCall("IDirectInputDevice8A::Acquire", c.acquire);
-        if (c.second)
-            platctl::FailCall("IDirectInputDevice8A::GetDeviceState", c.second, 2);
-        const int acquires = Calls("Acquire");
-        EXPECT_EQ(c.result, m.Read());
-        EXPECT_EQ(c.acquires, Calls("Acquire") - acquires);
-        if (c.boxText.empty())
-            ExpectLog(c.log);
-        else
-            ExpectReports({{restest::CodeName(c.second), c.boxText}});
-        EXPECT_FALSE(m.Shutdown());
-    }
+    inputtest::ExpectReadFailures<qMouse>(
+        Instance(), window,
+        {
+            {"lost, acquired, read", DIERR_INPUTLOST, S_OK, S_OK, true, "", "", 1},
+            {"acquisition refused", DIERR_INPUTLOST, E_ACCESSDENIED, S_OK, true, "", "", 1},
+            {"acquisition fails", DIERR_INPUTLOST, DIERR_NOTINITIALIZED, S_OK, false,
+             "qMouse:: Read -> Acquire failed\n", "", 1},
+            {"second read fails", DIERR_INPUTLOST, S_OK, DIERR_NOTACQUIRED, false, "",
+             "qMouse:: Read -> GetDeviceState failed\n", 1},
+            {"not acquired", DIERR_NOTACQUIRED, S_OK, S_OK, false, "", "", 0},
+            {"other failure", E_FAIL, S_OK, S_OK, false, "", "", 0},
+        });
 }
 
-// The count ends below zero, so each kind of copy runs in a process of its own.
-class MouseCopyTest : public MouseTest, public ::testing::WithParamInterface<bool>
-{
-};
+using MouseCopyTest = inputtest::CopyTest;
 
 TEST_P(MouseCopyTest, CopiesHoldTheirOwnReferenceAndCount)
 {
-    const bool assign = GetParam();
-    auto       original = std::make_unique<qMouse>();
-    ASSERT_TRUE(original->Init(Instance(), window));
-    std::unique_ptr<qMouse> copy;
-    if (assign)
-    {
-        copy = std::make_unique<qMouse>();
-        copy->Init(Instance(), window); // its device cannot hold the pointer too: not acquired
-        EXPECT_EQ(3, platctl::LiveDirectInputObjects());
-        *copy = *original;
-    }
-    else
-        copy = std::make_unique<qMouse>(*original);
-    EXPECT_EQ(2, CountRef());
-    EXPECT_EQ(2, platctl::LiveDirectInputObjects());
-
-    EXPECT_FALSE(original->Shutdown());
-    original.reset();
-    EXPECT_TRUE(platctl::IsMouseRelative()) << "the copy still holds the acquired device";
-    platctl::SendMouseMotion(8, 1);
-    ASSERT_TRUE(copy->Read()) << "still acquired: a mouse would not acquire again by itself";
-    int dx = 0;
-    copy->GetPosChange(0, dx);
-    EXPECT_EQ(8, dx);
-    EXPECT_FALSE(copy->Shutdown());
-    EXPECT_FALSE(platctl::IsMouseRelative());
-    EXPECT_EQ(0, platctl::LiveDirectInputObjects());
+    inputtest::ExpectCopyStandsAlone<qMouse>(Instance(), window, GetParam(), [](qMouse& copy) {
+        EXPECT_TRUE(platctl::IsMouseRelative()) << "the copy still holds the acquired device";
+        platctl::SendMouseMotion(8, 1);
+        ASSERT_TRUE(copy.Read()) << "still acquired: a mouse would not acquire again by itself";
+        int dx = 0;
+        copy.GetPosChange(0, dx);
+        EXPECT_EQ(8, dx);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyOrAssignment, MouseCopyTest, ::testing::Bool());

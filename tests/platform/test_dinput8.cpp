@@ -16,13 +16,6 @@
 namespace
 {
 
-const char kClass[] = "QuarnDInputTestWindow";
-
-LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
-    return DefWindowProcA(h, m, w, l);
-}
-
 class DInputTest : public qtest::TempDirTest
 {
 protected:
@@ -31,11 +24,6 @@ protected:
         qtest::TempDirTest::SetUp();
         if (HasFatalFailure())
             return;
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kClass;
-        RegisterClassA(&wc);
         window = MakeWindow();
         ASSERT_NE(nullptr, window);
         // A freshly shown window is the foreground window, as on Windows.
@@ -64,13 +52,9 @@ protected:
 
     HWND MakeWindow()
     {
-        HWND w = CreateWindowExA(0, kClass, "DirectInput test", WS_OVERLAPPEDWINDOW, 10, 10, 320,
-                                 240, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND w = qtest::MakeShownWindow("DirectInput test", 320, 240);
         if (w)
-        {
-            ShowWindow(w, SW_SHOWNORMAL);
             windows.push_back(w);
-        }
         return w;
     }
 
@@ -408,7 +392,12 @@ TEST_F(DInputTest, CustomFormatPutsEachObjectWhereItSays)
 
 TEST_F(DInputTest, CooperativeLevelsAreValidatedAsDirectInputDoes)
 {
-    HWND child = CreateWindowExA(0, kClass, "child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window,
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuarnDInputChild";
+    RegisterClassA(&wc);
+    HWND child = CreateWindowExA(0, wc.lpszClassName, "child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(nullptr, child);
     HWND gone = MakeWindow();
