@@ -73,7 +73,12 @@ bool qMouse::Read()
     }
     if (!m_pDevice)
         return false;
-    return qInputDeviceRead(kMouse, m_pDevice, &m_MouseState, m_hr);
+    const bool usable = qInputDeviceRead(kMouse, m_pDevice, &m_MouseState, m_hr);
+    // Refused while the window is behind: the buttons stay as they were, but nothing moved
+    // since the last read, so the last read's movement must not be answered again.
+    if (m_hr == E_ACCESSDENIED)
+        m_MouseState.lX = m_MouseState.lY = m_MouseState.lZ = 0;
+    return usable;
 }
 
 bool qMouse::IsDown(int button) const

@@ -192,6 +192,7 @@ TEST_F(MouseTest, FocusLossKeepsTheStateAndRegainReadsFreshInOneCall)
     qMouse m;
     ASSERT_TRUE(m.Init(Instance(), window));
     platctl::SendMouseMotion(6, 0);
+    platctl::SendMouseWheel(120);
     platctl::SendMouseButton(0, true);
     ASSERT_TRUE(m.Read());
 
@@ -202,10 +203,12 @@ TEST_F(MouseTest, FocusLossKeepsTheStateAndRegainReadsFreshInOneCall)
     for (int frame = 0; frame < 2; ++frame)
     {
         EXPECT_TRUE(m.Read()) << "E_ACCESSDENIED is answered true";
-        int dx = 0;
-        m.GetPosChange(0, dx);
-        EXPECT_EQ(6, dx) << "no new state";
-        EXPECT_TRUE(m.IsDown(0));
+        int dx = 1, dy = 1, dz = 1;
+        m.GetPosChange(dx, dy, dz);
+        EXPECT_EQ(0, dx) << "no movement answered twice";
+        EXPECT_EQ(0, dy);
+        EXPECT_EQ(0, dz);
+        EXPECT_TRUE(m.IsDown(0)) << "the buttons stay as last read";
     }
     // Activate in the background fails and leaves the flag.
     m.Deactivate();
