@@ -124,6 +124,11 @@ public:
     {
         if (HRESULT hr = InjectedResult("IDirectInputDevice8A::Acquire"))
             return hr;
+        {
+            std::lock_guard<std::mutex> g(Guard());
+            if (HRESULT hr = RefusalLocked())
+                return hr;
+        }
         // What is down now, before the device starts following the events: taken without our
         // lock, since reading it pumps events to the listeners.
         BYTE keys[256] = {};
@@ -140,22 +145,15 @@ public:
         }
 
         std::lock_guard<std::mutex> g(Guard());
-        if (!m_hasFormat)
-            return DIERR_INVALIDPARAM;
-        if (m_acquired)
-            return DI_NOEFFECT;
-        if (Foreground() && !IsWindowActive(m_window))
-            return DIERR_OTHERAPPHASPRIO;
-        Device*& holder = g_exclusive[int(m_kind)];
-        if ((m_level & DISCL_EXCLUSIVE) && holder && holder != this)
-            return DIERR_OTHERAPPHASPRIO; // non-exclusive devices read beside the holder
+        if (HRESULT hr = RefusalLocked()) // the pumped events may have changed the focus
+            return hr;
         std::memcpy(m_keys, keys, sizeof m_keys);
         std::memcpy(m_buttons, buttons, sizeof m_buttons);
         std::fill(std::begin(m_delta), std::end(m_delta), 0);
         m_acquired = true;
         m_lost = false;
         if (m_level & DISCL_EXCLUSIVE)
-            holder = this;
+            g_exclusive[int(m_kind)] = this;
         if (HoldsPointer())
             SetRelativeMouse(m_window, true);
         return DI_OK;
@@ -358,6 +356,21 @@ private:
     bool HoldsPointer() const
     {
         return m_kind == DeviceKind::Mouse && (m_level & DISCL_EXCLUSIVE) && Foreground();
+    }
+
+    // Why Acquire cannot (or need not) acquire now; DI_OK when it can.
+    HRESULT RefusalLocked() const
+    {
+        if (!m_hasFormat)
+            return DIERR_INVALIDPARAM;
+        if (m_acquired)
+            return DI_NOEFFECT;
+        if (Foreground() && !IsWindowActive(m_window))
+            return DIERR_OTHERAPPHASPRIO;
+        Device* holder = g_exclusive[int(m_kind)];
+        if ((m_level & DISCL_EXCLUSIVE) && holder && holder != this)
+            return DIERR_OTHERAPPHASPRIO; // non-exclusive devices read beside the holder
+        return DI_OK;
     }
 
     // Stops following the input; lost: because the window went to the background.
