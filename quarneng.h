@@ -27,6 +27,10 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Scene content: keyframed MD2 models and point-sprite particle systems with property files.
+#include "model/qmd2model.h"
+#include "d3d/qd3dparticlesystem.h"
+
 // Input: the shared DirectInput 8 object, the keyboard and the mouse.
 #include "input/qinput.h"
 #include "input/qkeyboard.h"
