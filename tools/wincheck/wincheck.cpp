@@ -3,9 +3,10 @@
 // the device through qD3DManager, renders a fixed scene along a fixed camera path with what the
 // engine offers (camera, buffers, PNG/JPEG/BMP textures, lights, fog, a particle fountain on
 // a simulated clock) and writes each frame of the path as a 24-bit BMP, read from the back
-// buffer before Present, so that the frames of the two systems can be compared. With --dialog the device is chosen in the selection dialog.
+// buffer before Present, so that the frames of the two systems can be compared. With --dialog the
+// device is chosen in the selection dialog.
 //
-//   quarn_wincheck [--out DIR] [--dialog] [--frames N]
+//   quarn_wincheck [--out DIR] [--dialog] [--input] [--frames N]
 //
 // Exit code 0 when every step worked; the failing step is printed otherwise.
 #include "backbuffer.h"
@@ -441,11 +442,6 @@ private:
 };
 #endif
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 void PumpMessages()
 {
     MSG msg;
@@ -456,12 +452,63 @@ void PumpMessages()
     }
 }
 
+// The keyboard and the mouse through DirectInput while the device is open: announces itself
+// in input-ready.txt, then reads for up to 15 seconds until it has seen A, Space and the left
+// mouse button go down and the mouse move right, and reports what it saw. The script presses
+// the keys and moves the mouse from outside (xdotool), as a person would.
+bool RunInputCheck(HWND window, const std::string& dir)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    qKeyboard keyboard;
+    qMouse    mouse;
+    if (!keyboard.Init(instance, window) || !mouse.Init(instance, window))
+        return Fail("DirectInput keyboard or mouse");
+    int buttons = 0, axes = 0;
+    mouse.GetCaps(buttons, axes);
+    std::printf("wincheck: input devices open, mouse with %d buttons and %d axes\n", buttons, axes);
+    if (FILE* f = std::fopen((dir + "/input-ready.txt").c_str(), "wb"))
+        std::fclose(f);
+    std::fflush(stdout);
+
+    bool      keyA = false, space = false, button = false;
+    long      dx = 0;
+    const int kPolls = 1500; // 10 ms apart
+    for (int i = 0; i < kPolls && !(keyA && space && button && dx > 0); ++i)
+    {
+        PumpMessages();
+        if (keyboard.Read())
+        {
+            keyA = keyA || keyboard.IsDown(DIK_A);
+            space = space || keyboard.IsDown(DIK_SPACE);
+        }
+        if (mouse.Read())
+        {
+            int x = 0, y = 0, z = 0;
+            mouse.GetPosChange(x, y, z);
+            dx += x;
+            button = button || mouse.IsDown(0);
+        }
+        Sleep(10);
+    }
+    keyboard.Shutdown();
+    mouse.Shutdown();
+    std::printf("wincheck: input A %s, Space %s, left button %s, mouse x %+ld\n",
+                keyA ? "down" : "never", space ? "down" : "never", button ? "down" : "never", dx);
+    return (keyA && space && button && dx > 0) || Fail("input: not everything was seen");
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string out = ".";
     bool        dialog = false;
+    bool        input = false;
     int         frames = kPathLength;
     for (int i = 1; i < argc; ++i)
     {
@@ -469,11 +516,13 @@ int main(int argc, char** argv)
             out = argv[++i];
         else if (!std::strcmp(argv[i], "--dialog"))
             dialog = true;
+        else if (!std::strcmp(argv[i], "--input"))
+            input = true;
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::atoi(argv[++i]);
         else
         {
-            std::printf("usage: quarn_wincheck [--out DIR] [--dialog] [--frames N]\n");
+            std::printf("usage: quarn_wincheck [--out DIR] [--dialog] [--input] [--frames N]\n");
             return 2;
         }
     }
@@ -518,7 +567,7 @@ int main(int argc, char** argv)
                 (int)mode.Format);
 
     Scene scene;
-    ok = ReportImages() && scene.Init();
+    ok = (!input || RunInputCheck(window, out)) && ReportImages() && scene.Init();
     for (int i = 0; ok && i < frames; ++i)
     {
         PumpMessages();
