@@ -27,4 +27,7 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Video playback: a clip through a DirectShow filter graph in the game's window.
+#include "video/qvidplayer.h"
+
 #endif

@@ -18,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 namespace qp
 {
@@ -50,6 +51,7 @@ struct Stream
     AVStream*             stream = nullptr;
     AVCodecContext*       codec = nullptr;
     std::deque<PacketPtr> packets;
+    std::multiset<int64_t> times;           // time stamps of the packets inside the decoder
     bool                  flushed = false;  // the end-of-stream packet went to the decoder
     bool                  finished = false; // the decoder gave its last frame
     long long             good = 0;         // frames decoded
@@ -59,6 +61,7 @@ struct Stream
     void Reset()
     {
         packets.clear();
+        times.clear();
         flushed = false;
         finished = false;
         if (codec)
@@ -96,6 +99,7 @@ struct Media::Impl
     bool     hasCurrent = false;
     int64_t  currentTime = -1;
     int64_t  videoEnd = 0;        // ns: end of the last video frame decoded
+    long long framesSinceSeek = 0; // video frames decoded since the start or the last seek
     bool     imageValid = false;
     VideoFrameImage image;
     SwsContext*     sws = nullptr;
@@ -121,13 +125,22 @@ struct Media::Impl
         avformat_close_input(&format);
     }
 
-    int64_t FrameTime(const AVFrame* f, const Stream& s) const
+    // A frame's own time stamp; without one (AVI stores decode times only, which a decoder
+    // with a frame of delay shifts by a frame) the earliest time of the packets still inside
+    // the decoder, which is the frame's display time for a constant frame rate, B-frames too.
+    int64_t FrameTime(const AVFrame* f, Stream& s)
     {
-        int64_t ts = f->best_effort_timestamp;
+        int64_t queued = AV_NOPTS_VALUE;
+        if (!s.times.empty())
+        {
+            queued = *s.times.begin();
+            s.times.erase(s.times.begin());
+        }
+        int64_t ts = f->pts != AV_NOPTS_VALUE ? f->pts : queued;
         if (ts == AV_NOPTS_VALUE)
-            ts = f->pts;
+            ts = f->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE)
-            return s.good > 0 ? videoEnd : 0;
+            return framesSinceSeek > 0 ? videoEnd : 0;
         return ToNs(ts, s.stream->time_base) - startTime;
     }
 
@@ -224,7 +237,10 @@ struct Media::Impl
             }
             PacketPtr p = std::move(s.packets.front());
             s.packets.pop_front();
+            const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
             r = avcodec_send_packet(s.codec, p.get());
+            if (r == 0 && ts != AV_NOPTS_VALUE && &s == &video)
+                s.times.insert(ts);
             if (r == AVERROR_INVALIDDATA)
                 ++s.bad;
             else if (r < 0 && r != AVERROR(EAGAIN))
@@ -263,6 +279,7 @@ struct Media::Impl
                 pending->opaque = nullptr;
                 pending->pts = ft; // our time from here on
                 videoEnd = std::max(videoEnd, ft + frameNs);
+                ++framesSinceSeek;
             }
             if (pending->pts > t)
                 break;
@@ -463,6 +480,7 @@ HRESULT Media::Seek(int64_t t, bool& newFrame)
     m->currentTime = -1;
     m->imageValid = false;
     m->videoEnd = 0;
+    m->framesSinceSeek = 0;
     m->audioEnd = 0;
     m->audioSkipUntil = t;
     if (m->swr)
