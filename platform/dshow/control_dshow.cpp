@@ -2,12 +2,27 @@
 // video window of the newest graph and the frame it shows.
 #include "dshow_internal.h"
 
+#include "win32/win32_internal.h"
+
 #include <platctl.h>
+
+namespace
+{
+void ResetDShowControls() { qp::dshow::SetConvertOffScreen(false); }
+
+struct HookRegistrar
+{
+    HookRegistrar() { qp::RegisterResetHook(&ResetDShowControls); }
+    ~HookRegistrar() { qp::UnregisterResetHook(&ResetDShowControls); }
+} g_registrar;
+} // namespace
 
 namespace platctl
 {
 
 int LiveDShowObjects() { return qp::dshow::LiveObjects(); }
+
+void SetDShowConvertOffScreen(bool on) { qp::dshow::SetConvertOffScreen(on); }
 
 int ComInitCount() { return qp::dshow::ComInitCount(); }
 

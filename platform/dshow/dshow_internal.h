@@ -312,6 +312,10 @@ private:
 // Graphs alive, newest last, for the control interface (filtergraph.cpp).
 std::vector<Graph*> LiveGraphs();
 
+// Off-screen, shown frames are converted too when the control interface asks (benchmarks).
+bool ConvertOffScreen();
+void SetConvertOffScreen(bool on);
+
 // Converts a wide file name to the UTF-8 path of the file system.
 std::string PathOfWide(LPCWSTR name);
 

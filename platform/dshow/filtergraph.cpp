@@ -24,6 +24,14 @@ void ObjectCreated() { ++g_live; }
 void ObjectDestroyed() { --g_live; }
 int  LiveObjects() { return g_live; }
 
+namespace
+{
+std::atomic<bool> g_convertOffScreen{false};
+} // namespace
+
+bool ConvertOffScreen() { return g_convertOffScreen; }
+void SetConvertOffScreen(bool on) { g_convertOffScreen = on; }
+
 std::vector<Graph*> LiveGraphs()
 {
     std::lock_guard<std::mutex> g(g_graphsLock);
@@ -277,12 +285,16 @@ bool Graph::ReadFrame(VideoFrameImage& out)
 void Graph::PresentCurrentFrame()
 {
     // Off-screen the frame is decoded and timed, but converting it would be wasted work: only a
-    // window on a display (or the control interface, ReadFrame) asks for the picture.
-    if (!m_window.hwnd || !m_media || !m_media->HasCurrentFrame() || !qp::HasDisplay() ||
-        !IsWindowVisible(m_window.hwnd))
+    // window on a display (or the control interface) asks for the picture.
+    if (!m_window.hwnd || !m_media || !m_media->HasCurrentFrame() || !IsWindowVisible(m_window.hwnd))
+        return;
+    const bool display = qp::HasDisplay();
+    if (!display && !ConvertOffScreen())
         return;
     const VideoFrameImage& image = m_media->CurrentImage();
-    qp::PresentToWindow(m_window.hwnd, image.pixels.data(), image.width, image.height, image.width * 4);
+    if (display)
+        qp::PresentToWindow(m_window.hwnd, image.pixels.data(), image.width, image.height,
+                            image.width * 4);
 }
 
 } // namespace dshow

@@ -276,6 +276,9 @@ QPLATAPI HWND DShowVideoWindow();
 /* The frame the newest graph's video window shows, X8R8G8B8 rows top-down, and its time stamp
    (100 ns units); false before the first frame or without video. */
 QPLATAPI bool DShowReadVideoFrame(std::vector<DWORD>& pixels, int& width, int& height, LONGLONG& time);
+/* Off-screen, each frame shown is also converted to X8R8G8B8 as a display would need it
+   (benchmarks measure that work); off by default, where only a read converts. */
+QPLATAPI void SetDShowConvertOffScreen(bool on);
 
 } // namespace platctl
 

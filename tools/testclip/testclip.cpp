@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -86,6 +87,21 @@ void DrawFrame(AVFrame* f, const ClipSpec& spec, int n)
         {
             f->data[1][y * f->linesize[1] + x] = 128;
             f->data[2][y * f->linesize[2] + x] = 128;
+        }
+    if (!spec.textured)
+        return;
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x)
+        {
+            const double v = std::sin((x + 3 * n) * 0.05) * 50 + std::sin((y - 2 * n) * 0.07 + x * 0.01) * 40 +
+                             ((x * 7 + y * 13 + n * 5) % 17);
+            f->data[0][y * f->linesize[0] + x] = (uint8_t)std::min(235.0, std::max(16.0, 120 + v));
+        }
+    for (int y = 0; y < spec.height / 2; ++y)
+        for (int x = 0; x < spec.width / 2; ++x)
+        {
+            f->data[1][y * f->linesize[1] + x] = (uint8_t)(128 + 60 * std::sin((x + n) * 0.04));
+            f->data[2][y * f->linesize[2] + x] = (uint8_t)(128 + 60 * std::cos((y + n) * 0.05));
         }
 }
 } // namespace

@@ -25,6 +25,8 @@ struct ClipSpec
     Codec  codec = MJPEG;
     bool   audio = false;     // a 440 Hz tone, 16-bit PCM, 22050 Hz mono, for the same length
     int    gop = 12;          // key-frame distance (MPEG-1)
+    bool   textured = false;  // moving colour waves over the whole picture instead of flat grey
+                              // (benchmarks: the coders work as on real footage)
 };
 
 // Writes the clip; false with a message on failure.
