@@ -93,6 +93,17 @@ protected:
         d.modes = {d.desktop};
         platctl::SetHeadlessDisplays({d});
     }
+    // A window of the game's, for the player to own the video window.
+    static HWND GameWindow(DWORD style)
+    {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "VidPlayerGame";
+        RegisterClassExA(&wc); // once per process; later calls find it registered
+        return CreateWindowExA(0, "VidPlayerGame", "game", style, 0, 0, 1024, 768, nullptr, nullptr,
+                               nullptr, nullptr);
+    }
     // Each callback moves the clock on by one step.
     static void StepClock(uint64_t ms)
     {
@@ -131,13 +142,7 @@ TEST_F(VidPlayerTest, InitCentresTheVideoWindowOnTheScreen)
 
 TEST_F(VidPlayerTest, OwnerMakesTheVideoWindowAChildWithoutOneItStaysTopLevel)
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "VidPlayerGame";
-    RegisterClassExA(&wc);
-    HWND game = CreateWindowExA(0, "VidPlayerGame", "game", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND game = GameWindow(WS_POPUP | WS_VISIBLE);
     ASSERT_NE(nullptr, game);
     const std::string file = Clip();
     {
@@ -417,13 +422,7 @@ TEST_F(VidPlayerTest, CallbackThatShutsThePlayerDownEndsRender)
 
 TEST_F(VidPlayerTest, InitFailsAtEachStepWithTheCallsText)
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "VidPlayerOwner";
-    RegisterClassExA(&wc);
-    HWND game = CreateWindowExA(0, "VidPlayerOwner", "game", WS_POPUP, 0, 0, 640, 480, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND game = GameWindow(WS_POPUP);
     const std::string file = Clip();
     struct Case
     {

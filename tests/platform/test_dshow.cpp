@@ -106,6 +106,15 @@ protected:
         EXPECT_EQ(0, platctl::LiveDShowObjects());
         qtest::TempDirTest::TearDown();
     }
+    // A graph for the file on the stepped clock at kStart, running unless told otherwise.
+    static void Ready(GraphSet& g, const std::string& file, bool run = true)
+    {
+        platctl::UseSteppedClock(kStart);
+        ASSERT_EQ(S_OK, g.Create());
+        ASSERT_EQ(S_OK, g.Open(file));
+        if (run)
+            ASSERT_EQ(S_OK, g.control->Run());
+    }
     std::string Clip(const std::string& name, testclip::ClipSpec spec = testclip::ClipSpec())
     {
         std::string error;
@@ -244,10 +253,8 @@ TEST_P(DShowPlaybackTest, FramesShowAtTheirTimeAndTheEndComesOnceAfterTheDuratio
     testclip::ClipSpec spec;
     spec.codec = GetParam();
     const std::string file = Clip("clip.avi", spec);
-    platctl::UseSteppedClock(kStart);
     GraphSet g;
-    ASSERT_EQ(S_OK, g.Create());
-    ASSERT_EQ(S_OK, g.Open(file));
+    ASSERT_NO_FATAL_FAILURE(Ready(g, file, false));
     LONGLONG duration = 0;
     ASSERT_EQ(S_OK, g.seeking->GetDuration(&duration));
     EXPECT_EQ(20000000, duration); // 50 frames at 25 per second, in 100 ns units
@@ -289,11 +296,8 @@ TEST_P(DShowPlaybackTest, PauseHoldsStopKeepsThePositionAndSeekingMovesIt)
     testclip::ClipSpec spec;
     spec.codec = GetParam();
     const std::string file = Clip("clip.avi", spec);
-    platctl::UseSteppedClock(kStart);
     GraphSet g;
-    ASSERT_EQ(S_OK, g.Create());
-    ASSERT_EQ(S_OK, g.Open(file));
-    ASSERT_EQ(S_OK, g.control->Run());
+    ASSERT_NO_FATAL_FAILURE(Ready(g, file));
     platctl::AdvanceClock(400 * kMs);
     ASSERT_EQ(S_OK, g.control->Pause());
     platctl::AdvanceClock(5000 * kMs); // paused far beyond the clip's end
@@ -337,11 +341,8 @@ TEST_F(DShowTest, ClipWithAudioPlaysToTheEndOfBothStreams)
     spec.audio = true;
     spec.frames = 25;
     const std::string file = Clip("tone.avi", spec);
-    platctl::UseSteppedClock(kStart);
     GraphSet g;
-    ASSERT_EQ(S_OK, g.Create());
-    ASSERT_EQ(S_OK, g.Open(file));
-    ASSERT_EQ(S_OK, g.control->Run());
+    ASSERT_NO_FATAL_FAILURE(Ready(g, file));
     platctl::AdvanceClock(990 * kMs);
     EXPECT_TRUE(g.Drain().empty());
     platctl::AdvanceClock(20 * kMs);
@@ -371,11 +372,8 @@ TEST_F(DShowTest, TruncatedClipPlaysWhatItHasAndEnds)
     const std::string file = Clip("full.avi");
     const long        size = (long)qtest::ReadFile(file).size();
     ASSERT_TRUE(testclip::TruncateCopy(file, "half.avi", size / 2));
-    platctl::UseSteppedClock(kStart);
     GraphSet g;
-    ASSERT_EQ(S_OK, g.Create());
-    ASSERT_EQ(S_OK, g.Open("half.avi"));
-    ASSERT_EQ(S_OK, g.control->Run());
+    ASSERT_NO_FATAL_FAILURE(Ready(g, "half.avi"));
     std::vector<LONG> codes;
     int               ms = 0;
     for (; ms <= 3000 && codes.empty(); ms += 10)
@@ -393,10 +391,8 @@ TEST_F(DShowTest, TruncatedClipPlaysWhatItHasAndEnds)
 TEST_F(DShowTest, ClosingTheVideoWindowQueuesUserAbortAndHidesIt)
 {
     const std::string file = Clip("clip.avi");
-    platctl::UseSteppedClock(kStart);
     GraphSet g;
-    ASSERT_EQ(S_OK, g.Create());
-    ASSERT_EQ(S_OK, g.Open(file));
+    ASSERT_NO_FATAL_FAILURE(Ready(g, file, false));
     HWND video = platctl::DShowVideoWindow();
     ASSERT_NE(nullptr, video);
     EXPECT_FALSE(IsWindowVisible(video)) << "hidden until the graph runs";
@@ -411,11 +407,8 @@ TEST_F(DShowTest, ClosingTheVideoWindowQueuesUserAbortAndHidesIt)
 TEST_F(DShowTest, DecodingFailureAbortsWithItsCode)
 {
     const std::string file = Clip("clip.avi");
-    platctl::UseSteppedClock(kStart);
     GraphSet g;
-    ASSERT_EQ(S_OK, g.Create());
-    ASSERT_EQ(S_OK, g.Open(file));
-    ASSERT_EQ(S_OK, g.control->Run());
+    ASSERT_NO_FATAL_FAILURE(Ready(g, file));
     platctl::AdvanceClock(200 * kMs);
     EXPECT_TRUE(g.Drain().empty());
     platctl::FailCall("IMemInputPin::Receive", E_OUTOFMEMORY);
