@@ -28,6 +28,7 @@ const int    kFps = 25;
 const int    kSeconds = 10;
 std::string  g_dir;
 std::map<std::string, std::string> g_files;
+std::string  g_startupFile;
 
 double ProcessCpuSeconds()
 {
@@ -150,6 +151,21 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // ffmpeg's own start (process, libraries, probing) on a one-frame clip, so the figures can
+    // also be compared with it taken out.
+    {
+        testclip::ClipSpec spec;
+        spec.width = 640;
+        spec.height = 480;
+        spec.frames = 1;
+        spec.codec = testclip::MPEG1;
+        g_startupFile = g_dir + "/one_frame.avi";
+        if (!testclip::WriteClip(g_startupFile, spec))
+            return 1;
+        benchmark::RegisterBenchmark("startup/ffmpeg_null", BM_Ffmpeg, &g_startupFile)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    }
     for (auto& f : g_files)
     {
         benchmark::RegisterBenchmark((f.first + "/ffmpeg_null").c_str(), BM_Ffmpeg, &f.second)
@@ -166,9 +182,12 @@ int main(int argc, char** argv)
     {
         const double ours = reporter.times[f.first + "/filter_graph"];
         const double peer = reporter.times[f.first + "/ffmpeg_null"];
+        const double start = reporter.times["startup/ffmpeg_null"];
         if (ours > 0 && peer > 0)
-            std::printf("%-5s CPU ms per video second: graph %.2f, ffmpeg %.2f, ratio %.3f (target <= 1.2)\n",
-                        f.first.c_str(), ours / kSeconds, peer / kSeconds, ours / peer);
+            std::printf("%-5s CPU ms per video second: graph %.2f, ffmpeg %.2f, ratio %.3f (target <= 1.2);"
+                        " without ffmpeg's %.0f ms start: ffmpeg %.2f, ratio %.3f\n",
+                        f.first.c_str(), ours / kSeconds, peer / kSeconds, ours / peer, start,
+                        (peer - start) / kSeconds, peer > start ? ours / (peer - start) : 0.0);
     }
     benchmark::Shutdown();
     std::filesystem::remove_all(g_dir);
