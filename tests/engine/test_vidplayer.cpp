@@ -558,7 +558,8 @@ TEST_F(VidPlayerTest, CopiesHoldReferencesOfTheirOwnAndOnlyTheInitialiserUniniti
     a = b;
     EXPECT_EQ(1, platctl::LiveDShowObjects());
     EXPECT_EQ(1, platctl::ComInitCount());
-    a = a;
+    qVidPlayer& same = a;
+    a = same; // self-assignment keeps the graph
     EXPECT_EQ(1, platctl::LiveDShowObjects());
 }
 
