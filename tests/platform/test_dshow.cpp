@@ -113,7 +113,9 @@ protected:
         ASSERT_EQ(S_OK, g.Create());
         ASSERT_EQ(S_OK, g.Open(file));
         if (run)
+        {
             ASSERT_EQ(S_OK, g.control->Run());
+        }
     }
     std::string Clip(const std::string& name, testclip::ClipSpec spec = testclip::ClipSpec())
     {
