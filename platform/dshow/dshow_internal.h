@@ -281,6 +281,17 @@ private:
     };
 
     HRESULT CheckWindow() const; // E_NOINTERFACE without a video stream
+    // A getter's checks (pointer, window), then *out = value.
+    template <typename T>
+    HRESULT ReadValue(T* out, T value) const
+    {
+        if (!out)
+            return E_POINTER;
+        if (HRESULT hr = CheckWindow())
+            return hr;
+        *out = value;
+        return S_OK;
+    }
     void    CreateVideoWindow(); // (re)creates the window from m_window's settings
     void    DestroyVideoWindow();
     void    ApplyWindowPlacement();

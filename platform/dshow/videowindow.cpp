@@ -177,12 +177,7 @@ HRESULT Graph::put_WindowStyle(LONG style)
 HRESULT Graph::get_WindowStyle(LONG* style)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_WindowStyle");
-    if (!style)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *style = m_window.style;
-    return S_OK;
+    return ReadValue<LONG>(style, m_window.style);
 }
 
 HRESULT Graph::put_WindowStyleEx(LONG style)
@@ -198,12 +193,7 @@ HRESULT Graph::put_WindowStyleEx(LONG style)
 HRESULT Graph::get_WindowStyleEx(LONG* style)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_WindowStyleEx");
-    if (!style)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *style = m_window.styleEx;
-    return S_OK;
+    return ReadValue(style, m_window.styleEx);
 }
 
 HRESULT Graph::put_AutoShow(LONG autoShow)
@@ -220,12 +210,7 @@ HRESULT Graph::put_AutoShow(LONG autoShow)
 HRESULT Graph::get_AutoShow(LONG* autoShow)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_AutoShow");
-    if (!autoShow)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *autoShow = m_window.autoShow ? OATRUE : OAFALSE;
-    return S_OK;
+    return ReadValue(autoShow, m_window.autoShow ? OATRUE : OAFALSE);
 }
 
 HRESULT Graph::put_WindowState(LONG state)
@@ -271,12 +256,7 @@ HRESULT Graph::put_BackgroundPalette(LONG value)
 HRESULT Graph::get_BackgroundPalette(LONG* value)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_BackgroundPalette");
-    if (!value)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *value = OAFALSE;
-    return S_OK;
+    return ReadValue(value, OAFALSE);
 }
 
 HRESULT Graph::put_Visible(LONG visible)
@@ -295,12 +275,7 @@ HRESULT Graph::put_Visible(LONG visible)
 HRESULT Graph::get_Visible(LONG* visible)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_Visible");
-    if (!visible)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *visible = m_window.visible ? OATRUE : OAFALSE;
-    return S_OK;
+    return ReadValue(visible, m_window.visible ? OATRUE : OAFALSE);
 }
 
 // Left, top, width and height: one setter and one getter body for the four.
@@ -319,12 +294,7 @@ HRESULT Graph::get_Visible(LONG* visible)
     HRESULT Graph::get_##Name(LONG* value)                                \
     {                                                                     \
         QP_DSHOW_INJECT("IVideoWindow::get_" #Name);                      \
-        if (!value)                                                       \
-            return E_POINTER;                                             \
-        if (HRESULT hr = CheckWindow())                                   \
-            return hr;                                                    \
-        *value = m_window.member;                                         \
-        return S_OK;                                                      \
+        return ReadValue(value, m_window.member);                         \
     }
 QP_VIDEO_WINDOW_COORD(Left, left, false)
 QP_VIDEO_WINDOW_COORD(Top, top, false)
@@ -350,12 +320,7 @@ HRESULT Graph::put_Owner(OAHWND owner)
 HRESULT Graph::get_Owner(OAHWND* owner)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_Owner");
-    if (!owner)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *owner = (OAHWND)m_window.owner;
-    return S_OK;
+    return ReadValue(owner, (OAHWND)m_window.owner);
 }
 
 HRESULT Graph::put_MessageDrain(OAHWND drain)
@@ -370,23 +335,13 @@ HRESULT Graph::put_MessageDrain(OAHWND drain)
 HRESULT Graph::get_MessageDrain(OAHWND* drain)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_MessageDrain");
-    if (!drain)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *drain = (OAHWND)m_window.drain;
-    return S_OK;
+    return ReadValue(drain, (OAHWND)m_window.drain);
 }
 
 HRESULT Graph::get_BorderColor(LONG* color)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_BorderColor");
-    if (!color)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *color = m_window.borderColor;
-    return S_OK;
+    return ReadValue(color, m_window.borderColor);
 }
 
 HRESULT Graph::put_BorderColor(LONG color)
@@ -401,12 +356,7 @@ HRESULT Graph::put_BorderColor(LONG color)
 HRESULT Graph::get_FullScreenMode(LONG* mode)
 {
     QP_DSHOW_INJECT("IVideoWindow::get_FullScreenMode");
-    if (!mode)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *mode = m_window.fullScreen ? OATRUE : OAFALSE;
-    return S_OK;
+    return ReadValue(mode, m_window.fullScreen ? OATRUE : OAFALSE);
 }
 
 HRESULT Graph::put_FullScreenMode(LONG mode)
@@ -542,12 +492,7 @@ HRESULT Graph::HideCursor(LONG hide)
 HRESULT Graph::IsCursorHidden(LONG* hidden)
 {
     QP_DSHOW_INJECT("IVideoWindow::IsCursorHidden");
-    if (!hidden)
-        return E_POINTER;
-    if (HRESULT hr = CheckWindow())
-        return hr;
-    *hidden = m_window.cursorHidden ? OATRUE : OAFALSE;
-    return S_OK;
+    return ReadValue(hidden, m_window.cursorHidden ? OATRUE : OAFALSE);
 }
 
 } // namespace dshow
