@@ -191,6 +191,13 @@ TEST_F(VidPlayerTest, FileNamesThatAreMissingTooLongOrCutShort)
         EXPECT_EQ(FailureOutput(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)), platctl::DebugOutput());
     }
 
+    // The name is ANSI (code page 1252): "\xE9" is the e with acute accent of the file's name.
+    Clip(testclip::ClipSpec(), "vid\xC3\xA9o.avi");
+    {
+        qVidPlayer player;
+        EXPECT_TRUE(player.Init("vid\xE9o.avi", nullptr));
+    }
+
     // A clip cut in half plays what it has and Render ends with it.
     const std::string full = Clip();
     ASSERT_TRUE(testclip::TruncateCopy(full, "half.avi", (long)qtest::ReadFile(full).size() / 2));
