@@ -6,7 +6,7 @@
 // buffer before Present, so that the frames of the two systems can be compared. With --dialog the
 // device is chosen in the selection dialog.
 //
-//   quarn_wincheck [--out DIR] [--dialog] [--input] [--frames N]
+//   quarn_wincheck [--out DIR] [--dialog] [--input] [--video FILE] [--frames N]
 //
 // Exit code 0 when every step worked; the failing step is printed otherwise.
 #include "backbuffer.h"
@@ -497,6 +497,30 @@ bool RunInputCheck(HWND window, const std::string& dir)
     return (keyA && space && button && dx > 0) || Fail("input: not everything was seen");
 }
 
+// A clip through the engine's DirectShow player in the game's window, before the device opens
+// (where a game plays its intro): Init, Render to the clip's end, Shutdown.
+int g_videoCallbacks = 0;
+
+void OnVideoFrame()
+{
+    ++g_videoCallbacks;
+}
+
+bool PlayClip(const char* file, HWND window)
+{
+    qVidPlayer player;
+    if (!player.Init(file, window))
+    {
+        player.Shutdown();
+        return Fail("qVidPlayer::Init");
+    }
+    const bool ok = player.Render(OnVideoFrame, 1.0f);
+    player.Shutdown();
+    std::printf("wincheck: video %s, %s\n", ok ? "played" : "failed",
+                g_videoCallbacks > 0 ? "callbacks called" : "no callback");
+    return (ok && g_videoCallbacks > 0) || Fail("qVidPlayer::Render");
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -509,6 +533,7 @@ int main(int argc, char** argv)
     std::string out = ".";
     bool        dialog = false;
     bool        input = false;
+    const char* video = nullptr;
     int         frames = kPathLength;
     for (int i = 1; i < argc; ++i)
     {
@@ -516,13 +541,16 @@ int main(int argc, char** argv)
             out = argv[++i];
         else if (!std::strcmp(argv[i], "--dialog"))
             dialog = true;
+        else if (!std::strcmp(argv[i], "--video") && i + 1 < argc)
+            video = argv[++i];
         else if (!std::strcmp(argv[i], "--input"))
             input = true;
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::atoi(argv[++i]);
         else
         {
-            std::printf("usage: quarn_wincheck [--out DIR] [--dialog] [--input] [--frames N]\n");
+            std::printf("usage: quarn_wincheck [--out DIR] [--dialog] [--input] [--video FILE] "
+                        "[--frames N]\n");
             return 2;
         }
     }
@@ -539,6 +567,13 @@ int main(int argc, char** argv)
     if (!window)
         return Fail("CreateWindowExA") ? 0 : 1;
     PumpMessages();
+
+    if (video && !PlayClip(video, window))
+    {
+        DestroyWindow(window);
+        std::printf("wincheck: FAILED\n");
+        return 1;
+    }
 
     qD3DManager manager;
     bool        ok;
