@@ -27,4 +27,7 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Text: the texture font, its glyphs drawn from an installed Windows font through GDI.
+#include "d3d/qd3dfont.h"
+
 #endif

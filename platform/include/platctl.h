@@ -158,7 +158,8 @@ QPLATAPI D3DAdapterDesc              D3DVirtualAdapter();         /* the built-i
 QPLATAPI D3DCAPS8                    D3DDefaultCaps(D3DDEVTYPE type); /* HAL or REF */
 QPLATAPI void                        SetD3DAdapters(const std::vector<D3DAdapterDesc>& adapters);
 QPLATAPI std::vector<D3DAdapterDesc> D3DAdapters();               /* what new objects see */
-/* Failure injection, by method name ("IDirect3DDevice8::CreateTexture"): the nth call from now
+/* Failure injection, by method name ("IDirect3DDevice8::CreateTexture", or a GDI function's
+   name: "CreateCompatibleDC", "CreateDIBSection", "CreateFontA"): the nth call from now
    (1: the next) and the times - 1 calls after it answer result and do nothing else; times 0:
    every call from the nth on. D3DCallCount counts the calls since the last ResetAll. */
 QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
@@ -186,6 +187,11 @@ QPLATAPI bool D3DReadFrontBuffer(IDirect3DDevice8* device, std::vector<DWORD>& p
                                  UINT& width, UINT& height);
 QPLATAPI bool D3DReadBackBuffer(IDirect3DDevice8* device, UINT index, std::vector<DWORD>& pixels,
                                 UINT& width, UINT& height);
+
+/* ---- GDI (libqpwin32) -----------------------------------------------------------------------
+   GDI objects alive: device contexts (memory and window DCs), bitmaps and fonts that were made
+   and not yet deleted (stock objects don't count). */
+QPLATAPI int LiveGdiObjects();
 
 /* ---- Dialogs (DialogBoxParamA) ----------------------------------------------------------------
    The user's part of a modal dialog comes from scripts. Each dialog run takes the next queued

@@ -127,6 +127,14 @@ QPLATAPI void SetWindowDCProvider(GetWindowDCFn get, ReleaseWindowDCFn release);
 // index (WHITE_BRUSH ...) of such a handle or -1.
 QPLATAPI int StockObjectIndex(HGDIOBJ object);
 
+// Failure injection for this library's own functions (GDI): the control interface's failures
+// and call counts live in the Direct3D library, which installs its lookup here while it is
+// loaded (null takes it back). InjectedCall counts the call and answers 0 when it proceeds,
+// else the result the test asked for; without a lookup every call proceeds.
+typedef HRESULT (*CallInjectorFn)(const char* function);
+QPLATAPI void    SetCallInjector(CallInjectorFn injector);
+QPLATAPI HRESULT InjectedCall(const char* function);
+
 // Built-in window classes (list box, button, dialog ...): registered once for every module and
 // never unregistered by a game. Answers the class atom, 0 when the name exists already.
 QPLATAPI ATOM RegisterSystemClass(const WNDCLASSEXA& windowClass);
