@@ -78,7 +78,7 @@ public:
     // The size of a text in glyph texels; false when text or size is null.
     bool GetTextDimensions(char* text, SIZE* size);
 
-private:
+protected: // a derived font (or a test's probe) may read the glyph table and the resources
     char                    m_szFaceName[80];   // face name of the GDI font, zero-terminated
     unsigned long           m_dwCreateFlags;    // qFONT_BOLD, qFONT_ITALIC
     unsigned long           m_dwPointSize;      // character height in points

@@ -56,7 +56,7 @@ struct Glyph
 class Face;
 
 // A face at one size, shared by every GDI font and dialog that asks for the same thing.
-class Font
+class QPLATAPI Font
 {
 public:
     // The installed face that stands in for spec at its size; null when fontconfig finds no
@@ -99,7 +99,7 @@ private:
 
 // The installed family that fontconfig gives for a Windows face name and style (for tests and
 // the dialog): "Arial" -> "Liberation Sans". Empty when nothing matches.
-std::string MatchFamily(const std::string& windowsFace, bool bold, bool italic);
+QPLATAPI std::string MatchFamily(const std::string& windowsFace, bool bold, bool italic);
 
 } // namespace font
 } // namespace qp
