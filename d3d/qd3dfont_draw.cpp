@@ -166,6 +166,13 @@ struct ScreenLayout
     }
 };
 
+// Only a restored font has the buffer and the blocks that a draw needs; a copy made by
+// assignment has no blocks until its own Restore.
+bool CanDraw(IDirect3DVertexBuffer8* buffer, DWORD saveBlock, DWORD drawBlock, const char* text)
+{
+    return pDev && buffer && saveBlock && drawBlock && text;
+}
+
 // The font's line height in texels: the height of the space glyph.
 float LineTexels(const float (*rects)[4], unsigned long textureHeight)
 {
@@ -175,8 +182,7 @@ float LineTexels(const float (*rects)[4], unsigned long textureHeight)
 
 bool qD3DFont::DrawTextA(float x, float y, unsigned long colour, char* text, unsigned long flags)
 {
-    // Only a restored font has the buffer and the blocks that a draw needs.
-    if (!pDev || !m_pVertexBuffer || !m_dwSaveBlock || !m_dwDrawBlock || !text)
+    if (!CanDraw(m_pVertexBuffer, m_dwSaveBlock, m_dwDrawBlock, text))
         return false;
     ScreenLayout layout;
     layout.start = Pen{x, y, x};
@@ -225,7 +231,7 @@ struct ViewportLayout : ScreenLayout
 bool qD3DFont::DrawTextA(float x, float y, float z, float xScale, float yScale,
                          unsigned long colour, char* text, unsigned long flags)
 {
-    if (!pDev || !m_pVertexBuffer || !m_dwSaveBlock || !m_dwDrawBlock || !text)
+    if (!CanDraw(m_pVertexBuffer, m_dwSaveBlock, m_dwDrawBlock, text))
         return false;
     ViewportLayout layout;
     layout.z = z;
@@ -288,7 +294,7 @@ struct WorldLayout
 
 bool qD3DFont::Draw3DText(char* text, unsigned long flags)
 {
-    if (!pDev || !m_pVertexBuffer || !m_dwSaveBlock || !m_dwDrawBlock || !text)
+    if (!CanDraw(m_pVertexBuffer, m_dwSaveBlock, m_dwDrawBlock, text))
         return false;
     WorldLayout layout;
     layout.font = this;

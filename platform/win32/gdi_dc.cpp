@@ -91,13 +91,6 @@ Object* FindLocked(Table& t, const void* handle, Kind kind)
     return it != t.objects.end() && it->second.kind == kind ? &it->second : nullptr;
 }
 
-template <class T>
-T Fail(DWORD error, T answer)
-{
-    SetLastError(error);
-    return answer;
-}
-
 // The 1 by 1 bitmap of a new memory DC: one per process, like Windows' stock bitmap.
 HGDIOBJ PlaceholderBitmapLocked(Table& t)
 {
@@ -197,6 +190,20 @@ auto WithDC(HDC hdc, Fn fn, decltype(fn(std::declval<DeviceContext&>())) bad)
     if (!o)
         return Fail(ERROR_INVALID_HANDLE, bad);
     return fn(*o->dc);
+}
+// The setters that answer the value they replace, or bad for a handle that is no DC.
+template <class T>
+T ExchangeSetting(HDC hdc, T DeviceContext::*field, T value, T bad)
+{
+    return WithDC(
+        hdc,
+        [&](DeviceContext& dc)
+        {
+            const T previous = dc.*field;
+            dc.*field = value;
+            return previous;
+        },
+        bad);
 }
 } // namespace
 
@@ -431,41 +438,20 @@ int WINAPI SetMapMode(HDC hdc, int iMode)
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
 {
-    return WithDC(
-        hdc,
-        [&](DeviceContext& dc)
-        {
-            const COLORREF previous = dc.textColor;
-            dc.textColor = color & 0xFFFFFF;
-            return previous;
-        },
-        (COLORREF)CLR_INVALID);
+    return ExchangeSetting(hdc, &DeviceContext::textColor, (COLORREF)(color & 0xFFFFFF),
+                           (COLORREF)CLR_INVALID);
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color)
 {
-    return WithDC(
-        hdc,
-        [&](DeviceContext& dc)
-        {
-            const COLORREF previous = dc.bkColor;
-            dc.bkColor = color & 0xFFFFFF;
-            return previous;
-        },
-        (COLORREF)CLR_INVALID);
+    return ExchangeSetting(hdc, &DeviceContext::bkColor, (COLORREF)(color & 0xFFFFFF),
+                           (COLORREF)CLR_INVALID);
 }
 
 UINT WINAPI SetTextAlign(HDC hdc, UINT align)
 {
-    return WithDC(
-        hdc,
-        [&](DeviceContext& dc)
-        {
-            const UINT previous = dc.textAlign;
-            dc.textAlign = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
-            return previous;
-        },
-        (UINT)GDI_ERROR);
+    return ExchangeSetting(hdc, &DeviceContext::textAlign,
+                           (UINT)(align & (TA_UPDATECP | TA_CENTER | TA_BASELINE)), (UINT)GDI_ERROR);
 }
 
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator)

@@ -75,6 +75,14 @@ void SetCurrentPosition(HDC hdc, POINT p);
 // A new font object in the handle table; null when no face can stand in for it.
 HFONT AddFont(const std::shared_ptr<FontObject>& font);
 
+// Sets the last error and answers the failure value of a function.
+template <class T>
+T Fail(DWORD error, T answer)
+{
+    SetLastError(error);
+    return answer;
+}
+
 // Counts the call for the control interface and answers whether a test made it fail.
 bool CallFails(const char* function);
 

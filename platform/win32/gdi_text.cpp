@@ -13,13 +13,6 @@ namespace gdi
 {
 namespace
 {
-template <class T>
-T Fail(DWORD error, T answer)
-{
-    SetLastError(error);
-    return answer;
-}
-
 uint32_t ToPixel(COLORREF c)
 {
     // COLORREF is 0x00BBGGRR, a DIB pixel 0x00RRGGBB.
