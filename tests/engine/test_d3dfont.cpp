@@ -352,7 +352,7 @@ TEST_F(FontTest, CreateTextureFailureStopsInitBeforeAnyGdiObject)
     ExpectReports({{restest::CodeName(E_OUTOFMEMORY), "qD3DFont::Init -> CreateTexture failed\n"}});
 }
 
-TEST_F(FontTest, GdiFailuresCleanUpAndAnswerFalse)
+TEST_F(FontTest, GdiAndTextureLockFailuresCleanUpAndAnswerFalse)
 {
     struct Case
     {
@@ -363,6 +363,8 @@ TEST_F(FontTest, GdiFailuresCleanUpAndAnswerFalse)
         {"CreateCompatibleDC", "qD3DFont::Init -> CreateCompatibleDC failed\n"},
         {"CreateDIBSection", "qD3DFont::Init -> CreateDIBSection failed\n"},
         {"CreateFontA", "qD3DFont::Init -> hFon == NULL\n"},
+        // The texture cannot take the glyphs: locking textures reports nothing.
+        {"IDirect3DTexture8::LockRect", ""},
     };
     for (const Case& c : cases)
     {
