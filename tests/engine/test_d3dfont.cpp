@@ -464,7 +464,8 @@ TEST_F(FontTest, AssignmentTakesItsOwnReferencesButNoStateBlocks)
         ASSERT_EQ(D3D_OK, dev->BeginScene());
         EXPECT_TRUE(b.DrawTextA(0, 0, 0xFFFFFFFF, const_cast<char*>("x"), 0));
         ASSERT_EQ(D3D_OK, dev->EndScene());
-        b = b; // harmless
+        FontProbe& same = b;
+        b = same; // assignment to itself is harmless
         EXPECT_EQ(before + 2, platctl::LiveD3DObjects());
         // The draw leaves its buffer on stream 0, as every font draw does.
         dev->SetStreamSource(0, nullptr, 0);
