@@ -2,6 +2,8 @@
 // into this target so the sanitizers see them): any size of DIB section, font height, style,
 // alignment, position, opaque or clipping rectangle, spacing array and string of code page 1252
 // draws inside the bitmap's memory, and the extent of the string is never negative.
+#include "../platform/test_win32_gdi_dib.h"
+
 #include <windows.h>
 
 #include <stddef.h>
@@ -37,14 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool useRect = style & 0x40, useDx = style & 0x80;
 
     HDC        dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof(info));
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = topDown ? -height : height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Dib32Info(width, height, topDown);
     void*   bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);

@@ -4,6 +4,7 @@
 // rectangles, code page 1252), window DCs, and the injected failures.
 #include "qtestutil.h"
 
+#include "test_win32_gdi_dib.h"
 #include "win32/fontface.h"
 
 #include <platctl.h>
@@ -44,14 +45,7 @@ struct Canvas
     Canvas(int w, int h, bool topDownRows = true) : width(w), height(h), topDown(topDownRows)
     {
         dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = topDown ? -h : h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = Dib32Info(w, h, topDown);
         void* p = nullptr;
         bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = (uint32_t*)p;
@@ -606,9 +600,7 @@ TEST_F(GdiTest, InjectedFailuresMakeTheCreatorsAnswerNull)
     HDC dc = CreateCompatibleDC(nullptr); // only the next call failed
     ASSERT_NE(nullptr, dc);
 
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof(info));
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFO info = Dib32Info(4, 4, true);
     void* bits = &info;
     platctl::FailCall("CreateDIBSection", E_OUTOFMEMORY);
     EXPECT_EQ(nullptr, CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
