@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -48,6 +49,7 @@ const Alias kAliases[] = {
 
 // A cell of 16 pixels for height 0, about what Windows gives its default font.
 const int kDefaultCellHeight = 16;
+const int kMaxHeight = 2048;
 
 struct Library
 {
@@ -241,12 +243,14 @@ bool Font::Load(const FontSpec& spec)
         winDescent = upem / 5;
     }
     // Negative heights ask for the character height (em), positive ones for the cell height.
-    const int cell = spec.height == 0 ? kDefaultCellHeight : spec.height;
+    // Heights beyond what any face renders are held at its limit (and negating stays defined).
+    const int cell = std::clamp(spec.height == 0 ? kDefaultCellHeight : spec.height, -kMaxHeight,
+                                kMaxHeight);
     if (cell < 0)
         m_ppem = -cell;
     else
         m_ppem = (int)std::lround((double)cell * upem / (winAscent + winDescent));
-    m_ppem = std::clamp(m_ppem, 1, 2048);
+    m_ppem = std::clamp(m_ppem, 1, kMaxHeight);
     if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)m_ppem) != 0)
         return false;
 
@@ -310,10 +314,10 @@ int Font::Advance(unsigned char c)
 
 int Font::TextWidth(const char* text, size_t length)
 {
-    int w = 0;
+    int64_t w = 0;
     for (size_t i = 0; text && i < length; ++i)
         w += Advance((unsigned char)text[i]);
-    return w;
+    return (int)std::min<int64_t>(w, INT32_MAX); // a width beyond a LONG answers the largest
 }
 
 bool Font::Render(unsigned char c, Glyph& out)

@@ -163,9 +163,14 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
         x = dc.current.x;
         y = dc.current.y;
     }
-    int width = 0;
+    // Positions far beyond any bitmap are held there, so the sums below cannot overflow.
+    const int64_t kFar = 1 << 28;
+    x = (int)std::clamp<int64_t>(x, -kFar, kFar);
+    y = (int)std::clamp<int64_t>(y, -kFar, kFar);
+    int64_t sum = 0;
     for (UINT i = 0; i < c; ++i)
-        width += lpDx ? lpDx[i] : face->Advance((unsigned char)lpString[i]);
+        sum += lpDx ? lpDx[i] : face->Advance((unsigned char)lpString[i]);
+    const int width = (int)std::clamp<int64_t>(sum, -kFar, kFar);
     const qp::font::Metrics& m = face->GetMetrics();
     // The reference point is the cell's left, right or centre and its top, baseline or bottom.
     int left = x;
@@ -201,7 +206,7 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     FillRect(b, clip, left, top, left + width, top + m.height, bk);
 
     const int       baseline = top + m.ascent;
-    int             pen = left;
+    int64_t         pen = left;
     qp::font::Glyph g;
     for (UINT i = 0; i < c; ++i)
     {
@@ -215,7 +220,7 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
             uint32_t* line = b.Row(py);
             for (int col = 0; col < g.width; ++col)
             {
-                const int      px = pen + g.left + col;
+                const int64_t  px = pen + g.left + col;
                 const unsigned cover = g.coverage[(size_t)row * g.width + col];
                 if (px < clip.left || px >= clip.right || cover == 0)
                     continue;

@@ -81,6 +81,21 @@ TEST_F(SmallTextureFontTest, ATextureTooLargeForTheDeviceShrinksWithItsFont)
     EXPECT_EQ(1.0f, small.GlyphScale());
 }
 
+// Nothing keeps the rows inside a shrunk texture: the glyphs below its edge are lost and their
+// rectangles reach past v = 1, and Init still answers true.
+TEST_F(SmallTextureFontTest, RowsPastTheBottomEdgeLoseTheirGlyphs)
+{
+    FontProbe font;
+    ASSERT_TRUE(font.Init(Face(), 150, 0));
+    EXPECT_EQ(512u, font.TextureWidth());
+    EXPECT_EQ(0.5f, font.GlyphScale());
+    EXPECT_GT(font.Rect('~')[3], 1.0f);
+    EXPECT_LE(font.Rect(' ')[3], 1.0f);
+    for (WORD t : font.Texels())
+        ASSERT_TRUE(t == 0 || (t & 0x0FFF) == 0x0FFF) << std::hex << t;
+    ExpectNoReports();
+}
+
 // The packing replayed with GDI's own extents: the space at 0,0, each glyph one texel right of
 // the one before, a new row cy + 1 lower when the next glyph would not fit with its gap.
 TEST_F(FontTest, GlyphsArePackedInRowsWithOneTexelGaps)

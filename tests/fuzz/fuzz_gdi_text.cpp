@@ -9,6 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct Input
     size_t         n;
     uint8_t        Byte() { return n ? (--n, *p++) : 0; }
     int8_t         Signed() { return (int8_t)Byte(); }
+    // Mostly small, sometimes near the ends of the int range.
+    int Coordinate()
+    {
+        const int v = Signed();
+        const uint8_t far = Byte();
+        return far == 0xFF ? (v < 0 ? INT_MIN + 1 - v : INT_MAX - v) : v;
+    }
 };
 } // namespace
 
@@ -34,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int  style = in.Byte();
     const UINT align = in.Byte() & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
     const UINT options = in.Byte() & (ETO_OPAQUE | ETO_CLIPPED);
-    const int  x = in.Signed(), y = in.Signed();
+    const int  x = in.Coordinate(), y = in.Coordinate();
     RECT       rect = {in.Signed(), in.Signed(), in.Signed(), in.Signed()};
     const bool useRect = style & 0x40, useDx = style & 0x80;
 
