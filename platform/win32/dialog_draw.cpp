@@ -164,13 +164,7 @@ private:
     void Blend(int x, int y, uint32_t colour, unsigned cover)
     {
         uint32_t& p = m_pixels[(size_t)y * m_w + x];
-        uint32_t  out = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-        {
-            unsigned a = (p >> shift) & 0xFF, b = (colour >> shift) & 0xFF;
-            out |= ((a * (255 - cover) + b * cover) / 255) << shift;
-        }
-        p = out;
+        p = font::BlendCoverage(p, colour, cover);
     }
 
     int                   m_w, m_h;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,7 +54,18 @@ struct Glyph
     std::vector<unsigned char> coverage;    // width * rows bytes
 };
 
-class Face;
+// A pixel of 0x00RRGGBB covered by colour to coverage 0..255 (anti-aliased text over what
+// is there).
+inline uint32_t BlendCoverage(uint32_t under, uint32_t colour, unsigned coverage)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const unsigned a = (under >> shift) & 0xFF, b = (colour >> shift) & 0xFF;
+        out |= ((a * (255 - coverage) + b * coverage + 127) / 255) << shift;
+    }
+    return out;
+}
 
 // A face at one size, shared by every GDI font and dialog that asks for the same thing.
 class QPLATAPI Font

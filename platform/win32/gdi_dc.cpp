@@ -153,12 +153,13 @@ void ReleaseBitmapLocked(DeviceContext& dc)
         dc.bitmap->selectedInto = nullptr;
 }
 
-bool DeleteDCInternal(HDC hdc, bool windowDC)
+// Memory DCs go with DeleteDC, window DCs with ReleaseDC: each refuses the other kind.
+bool DeleteDCInternal(HDC hdc, bool memory)
 {
     Table&                      t = T();
     std::lock_guard<std::mutex> l(t.lock);
     Object*                     o = FindLocked(t, hdc, Kind::DC);
-    if (!o || o->dc->memory == windowDC)
+    if (!o || o->dc->memory != memory)
         return false;
     ReleaseBitmapLocked(*o->dc);
     t.objects.erase((uintptr_t)hdc);
@@ -173,7 +174,7 @@ HDC GetWindowDC(HWND window)
 
 int ReleaseWindowDC(HWND, HDC dc)
 {
-    return DeleteDCInternal(dc, true) ? 1 : 0;
+    return DeleteDCInternal(dc, false) ? 1 : 0;
 }
 
 struct ProviderRegistrar
@@ -274,8 +275,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc)
 
 BOOL WINAPI DeleteDC(HDC hdc)
 {
-    // Window DCs go back through ReleaseDC.
-    return DeleteDCInternal(hdc, false) ? TRUE : Fail(ERROR_INVALID_HANDLE, FALSE);
+    return DeleteDCInternal(hdc, true) ? TRUE : Fail(ERROR_INVALID_HANDLE, FALSE);
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits,

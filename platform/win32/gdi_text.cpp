@@ -19,17 +19,6 @@ uint32_t ToPixel(COLORREF c)
     return (uint32_t)GetRValue(c) << 16 | (uint32_t)GetGValue(c) << 8 | GetBValue(c);
 }
 
-uint32_t Blend(uint32_t under, uint32_t over, unsigned cover)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        const unsigned a = (under >> shift) & 0xFF, b = (over >> shift) & 0xFF;
-        out |= ((a * (255 - cover) + b * cover + 127) / 255) << shift;
-    }
-    return out;
-}
-
 struct Clip
 {
     int left, top, right, bottom;
@@ -224,7 +213,7 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
                 const unsigned cover = g.coverage[(size_t)row * g.width + col];
                 if (px < clip.left || px >= clip.right || cover == 0)
                     continue;
-                line[px] = Blend(line[px], fg, cover);
+                line[px] = qp::font::BlendCoverage(line[px], fg, cover);
             }
         }
         pen += lpDx ? lpDx[i] : g.advance;
