@@ -27,6 +27,15 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Scene content: keyframed MD2 models and point-sprite particle systems with property files.
+#include "model/qmd2model.h"
+#include "d3d/qd3dparticlesystem.h"
+
+// Input: the shared DirectInput 8 object, the keyboard and the mouse.
+#include "input/qinput.h"
+#include "input/qkeyboard.h"
+#include "input/qmouse.h"
+
 // Text: the texture font, its glyphs drawn from an installed Windows font through GDI.
 #include "d3d/qd3dfont.h"
 

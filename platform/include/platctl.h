@@ -18,6 +18,16 @@ namespace platctl
 /* Puts every control of every platform library back to its default. */
 QPLATAPI void ResetAll();
 
+/* ---- Failure injection (every platform library) --------------------------------------------
+   By method name, "Interface::Method" ("IDirect3DDevice8::CreateTexture",
+   "IDirectInputDevice8A::Acquire", "IMediaControl::Run"; GDI's functions by their name:
+   "CreateCompatibleDC", "CreateDIBSection", "CreateFontA"): the nth call from now (1: the next)
+   and the times - 1 calls after it answer result and do nothing else; times 0: every call from
+   the nth on. CallCount counts the calls of a method since the last ResetAll. */
+QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
+QPLATAPI void ClearFailures();
+QPLATAPI int  CallCount(const std::string& method);
+
 /* ---- Display and silence -------------------------------------------------------------------
    Headless: no window is shown and no modal box blocks. On by default when there is no display
    or when the environment has QUARN_HEADLESS=1 (the test runner sets it). */
@@ -158,12 +168,8 @@ QPLATAPI D3DAdapterDesc              D3DVirtualAdapter();         /* the built-i
 QPLATAPI D3DCAPS8                    D3DDefaultCaps(D3DDEVTYPE type); /* HAL or REF */
 QPLATAPI void                        SetD3DAdapters(const std::vector<D3DAdapterDesc>& adapters);
 QPLATAPI std::vector<D3DAdapterDesc> D3DAdapters();               /* what new objects see */
-/* Failure injection, by method name ("IDirect3DDevice8::CreateTexture", or a GDI function's
-   name: "CreateCompatibleDC", "CreateDIBSection", "CreateFontA"): the nth call from now
-   (1: the next) and the times - 1 calls after it answer result and do nothing else; times 0:
-   every call from the nth on. D3DCallCount counts the calls since the last ResetAll. */
-QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
-QPLATAPI void ClearFailures();
+/* Failure injection (FailCall, ClearFailures): see the section below; D3DCallCount is
+   CallCount under its first name. */
 QPLATAPI int  D3DCallCount(const std::string& method);
 /* Trace of the calls of every Direct3D interface; off by default. */
 struct D3DCallRecord
@@ -192,6 +198,12 @@ QPLATAPI bool D3DReadBackBuffer(IDirect3DDevice8* device, UINT index, std::vecto
    GDI objects alive: device contexts (memory and window DCs), bitmaps and fonts that were made
    and not yet deleted (stock objects don't count). */
 QPLATAPI int LiveGdiObjects();
+
+/* ---- DirectInput 8 (libqpdinput8) ------------------------------------------------------------
+   The keyboard and mouse devices read the input events above; failure injection (FailCall) names
+   "DirectInput8Create", "IDirectInput8A::CreateDevice", "IDirectInputDevice8A::Acquire", ...
+   DirectInput objects alive: the DirectInput objects and their devices. */
+QPLATAPI int LiveDirectInputObjects();
 
 /* ---- Dialogs (DialogBoxParamA) ----------------------------------------------------------------
    The user's part of a modal dialog comes from scripts. Each dialog run takes the next queued

@@ -14,28 +14,6 @@
 namespace qp
 {
 
-namespace
-{
-std::mutex     g_injectorLock;
-CallInjectorFn g_injector = nullptr;
-} // namespace
-
-void SetCallInjector(CallInjectorFn injector)
-{
-    std::lock_guard<std::mutex> l(g_injectorLock);
-    g_injector = injector;
-}
-
-HRESULT InjectedCall(const char* function)
-{
-    CallInjectorFn injector;
-    {
-        std::lock_guard<std::mutex> l(g_injectorLock);
-        injector = g_injector;
-    }
-    return injector ? injector(function) : S_OK;
-}
-
 namespace gdi
 {
 
@@ -210,7 +188,7 @@ T ExchangeSetting(HDC hdc, T DeviceContext::*field, T value, T bad)
 
 bool CallFails(const char* function)
 {
-    return InjectedCall(function) != S_OK;
+    return InjectedResult(function) != S_OK;
 }
 
 bool GetDrawContext(HDC hdc, DrawContext& out)

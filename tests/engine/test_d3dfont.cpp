@@ -363,7 +363,7 @@ TEST_F(FontTest, CreateTextureFailureStopsInitBeforeAnyGdiObject)
     EXPECT_EQ(ULONG(qFONT_BOLD), font.CreateFlags());
     EXPECT_EQ(512ul, font.TextureWidth());
     EXPECT_EQ(1.0f, font.GlyphScale());
-    EXPECT_EQ(0, platctl::D3DCallCount("CreateCompatibleDC"));
+    EXPECT_EQ(0, platctl::CallCount("CreateCompatibleDC"));
     ExpectReports({{restest::CodeName(E_OUTOFMEMORY), "qD3DFont::Init -> CreateTexture failed\n"}});
 }
 

@@ -610,7 +610,7 @@ TEST_F(GdiTest, InjectedFailuresMakeTheCreatorsAnswerNull)
     HFONT first = CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 4, 2, "Arial");
     EXPECT_NE(nullptr, first);
     EXPECT_EQ(nullptr, CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 4, 2, "Arial"));
-    EXPECT_EQ(2, platctl::D3DCallCount("CreateFontA"));
+    EXPECT_EQ(2, platctl::CallCount("CreateFontA"));
     DeleteObject(first);
     DeleteDC(dc);
 }
