@@ -301,6 +301,10 @@ TEST_F(FontTest, DeviceResetIsRefusedUntilInvalidateAndTheFontDrawsAfterRestore)
 {
     FontProbe font;
     Ready(font);
+    // A frame of text first: the draw leaves the font's buffer on stream 0.
+    ASSERT_EQ(D3D_OK, dev->BeginScene());
+    EXPECT_TRUE(font.DrawTextA(10, 10, 0xFFFFFFFF, const_cast<char*>("MMMM"), 0));
+    ASSERT_EQ(D3D_OK, dev->EndScene());
     D3DPRESENT_PARAMETERS params = PresentParams(Config());
     platctl::LoseDevice();
     platctl::RestoreDevice();
