@@ -2,9 +2,9 @@
 // on Windows (against the system's Direct3D 8, run under Wine by scripts/check-wine). It opens
 // the device through qD3DManager, renders a fixed scene along a fixed camera path with what the
 // engine offers (camera, buffers, PNG/JPEG/BMP textures, lights, fog, a particle fountain on
-// a simulated clock) and writes each frame of the path as a 24-bit BMP, read from the back
-// buffer before Present, so that the frames of the two systems can be compared. With --dialog the
-// device is chosen in the selection dialog.
+// a simulated clock, a caption in the texture font) and writes each frame of the path as a
+// 24-bit BMP, read from the back buffer before Present, so that the frames of the two systems
+// can be compared. With --dialog the device is chosen in the selection dialog.
 //
 //   quarn_wincheck [--out DIR] [--dialog] [--input] [--video FILE] [--frames N]
 //
@@ -193,6 +193,16 @@ public:
         if (!m_light.Fog_Color(0xFF607080) || !m_light.Fog_Mode(D3DFOG_LINEAR) ||
             !m_light.Fog_Start(8.0f) || !m_light.Fog_End(30.0f))
             return Fail("fog states");
+        // A caption in the corner through the texture font (GDI draws its glyphs).
+        char face[] = "Arial";
+        if (!m_font.Init(face, 14, qFONT_BOLD) || !m_font.Restore())
+            return Fail("texture font");
+        char caption[] = "Quarn 4D";
+        SIZE size = {};
+        if (!m_font.GetTextDimensions(caption, &size))
+            return Fail("text dimensions");
+        std::printf("wincheck: caption \"%s\" is %ldx%ld pixels\n", caption, (long)size.cx,
+                    (long)size.cy);
         return InitFountain();
     }
 
@@ -277,6 +287,8 @@ public:
         // The fountain: point sprites of the decal's disc, unlit, unfogged, added in.
         ok =
             ok && m_light.Fog_Disable() && m_texman.BindTexture(m_tex[2], 0) && m_fountain.Render();
+        char caption[] = "Quarn 4D";
+        ok = ok && m_font.DrawTextA(12.0f, 10.0f, 0xFFFFF080, caption, 0);
         hr = pDev->EndScene();
         if (!ok || FAILED(hr))
             return Fail("drawing the scene", hr);
@@ -289,6 +301,8 @@ public:
         m_box.Shutdown();
         m_indices.Shutdown();
         m_fountain.Shutdown();
+        m_font.Invalidate();
+        m_font.Shutdown();
         for (unsigned short id : m_tex)
             m_texman.RemoveTexture(id);
     }
@@ -302,6 +316,7 @@ private:
     qD3DLight          m_light;
     qD3DCamera         m_cam;
     qD3DParticleSystem m_fountain;
+    qD3DFont           m_font;
     float              m_fountainTime = 0.0f; // simulated seconds of the last update
     int                m_frames = 0;          // frames drawn
 };
