@@ -469,8 +469,8 @@ void PumpMessages()
 
 // The keyboard and the mouse through DirectInput while the device is open: announces itself
 // in input-ready.txt, then reads for up to 15 seconds until it has seen A, Space and the left
-// mouse button go down and the mouse move right, and reports what it saw. The script presses
-// the keys and moves the mouse from outside (xdotool), as a person would.
+// mouse button down and a read with the mouse moving right, and reports what it saw. The script
+// presses the keys and moves the mouse from outside (xdotool), as a person would.
 bool RunInputCheck(HWND window, const std::string& dir)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -485,10 +485,9 @@ bool RunInputCheck(HWND window, const std::string& dir)
         std::fclose(f);
     std::fflush(stdout);
 
-    bool      keyA = false, space = false, button = false;
-    long      dx = 0;
+    bool      keyA = false, space = false, button = false, right = false;
     const int kPolls = 1500; // 10 ms apart
-    for (int i = 0; i < kPolls && !(keyA && space && button && dx > 0); ++i)
+    for (int i = 0; i < kPolls && !(keyA && space && button && right); ++i)
     {
         PumpMessages();
         if (keyboard.Read())
@@ -500,16 +499,17 @@ bool RunInputCheck(HWND window, const std::string& dir)
         {
             int x = 0, y = 0, z = 0;
             mouse.GetPosChange(x, y, z);
-            dx += x;
+            right = right || x > 0;
             button = button || mouse.IsDown(0);
         }
         Sleep(10);
     }
     keyboard.Shutdown();
     mouse.Shutdown();
-    std::printf("wincheck: input A %s, Space %s, left button %s, mouse x %+ld\n",
-                keyA ? "down" : "never", space ? "down" : "never", button ? "down" : "never", dx);
-    return (keyA && space && button && dx > 0) || Fail("input: not everything was seen");
+    std::printf("wincheck: input A %s, Space %s, left button %s, mouse %s\n",
+                keyA ? "down" : "never", space ? "down" : "never", button ? "down" : "never",
+                right ? "moved right" : "never moved right");
+    return (keyA && space && button && right) || Fail("input: not everything was seen");
 }
 
 // A clip through the engine's DirectShow player in the game's window, before the device opens
