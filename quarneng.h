@@ -27,4 +27,8 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Scene content: the BSP level (text polygon file, tree, frustum-culled drawing; the debug
+// library adds its debug view).
+#include "d3d/qd3dbsp.h"
+
 #endif

@@ -38,6 +38,7 @@ struct Bookkeeping
     std::unordered_map<const char*, MethodEntry*> byPointer;
     bool                                          trace = false;
     std::vector<platctl::D3DCallRecord>           records;
+    bool                                          skipRaster = false;
 };
 
 Bookkeeping& Books()
@@ -185,6 +186,17 @@ void ResetBookkeeping()
     b.byPointer.clear();
     b.trace = false;
     b.records.clear();
+    b.skipRaster = false;
+}
+
+bool RasterSkipped()
+{
+    return Books().skipRaster;
+}
+
+void SetRasterSkipped(bool skip)
+{
+    Books().skipRaster = skip;
 }
 
 void SetTrace(bool on)
