@@ -503,7 +503,7 @@ bool qD3DBsp::LoadLevelData(char* dir, char* file)
         if (failure)
             break;
 
-        char texName[MAX_NAME_LENGTH + 2];
+        char texName[MAX_NAME_LENGTH + 1];
         bool tooLong = false;
         if (!reader.Next(texName, sizeof(texName), tooLong))
         {
