@@ -296,7 +296,6 @@ const int  MAX_NAME_LENGTH = 51;
 const int  MAX_COLOUR_LENGTH = 7;
 const int  MAX_TRIANGLES = 13;
 const int  GROW_BY = 100;
-const char kTooLong = 1; // the token did not fit the buffer
 
 // White-space-separated tokens of a text file, with the line each token starts on. A token
 // longer than the buffer is consumed whole and reported as too long, never stored past it.

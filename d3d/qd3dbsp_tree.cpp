@@ -71,6 +71,33 @@ void MakePiece(const qVertex_Bsp_tag* outline, int count, int piece, qPoly_tag& 
     }
 }
 
+// The polygon classification, here where the build's loops can inline it: the splitter search
+// runs it for every pair of a node's polygons.
+inline int ClassifyPolygon(const qPlane_tag& plane, const qPoly_tag& poly)
+{
+    const float nx = plane.vNormal.x, ny = plane.vNormal.y, nz = plane.vNormal.z, d = plane.fD;
+    const int   n = poly.iNumVertices;
+    int         front = 0, back = 0, on = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const qVertex_Bsp_tag& v = poly.aVertices[i];
+        const float            distance = nx * v.x + ny * v.y + nz * v.z + d;
+        // A vertex on the plane counts for both sides: touching does not span.
+        const bool isFront = distance > qbsp::POINT_EPSILON;
+        const bool isBack = distance < -qbsp::POINT_EPSILON;
+        front += !isBack;
+        back += !isFront;
+        on += !isFront && !isBack;
+    }
+    if (on == n)
+        return BSP_COPLANAR;
+    if (front == n)
+        return BSP_FRONT;
+    if (back == n)
+        return BSP_BACK;
+    return BSP_SPANNING;
+}
+
 } // namespace
 
 bool qD3DBsp::Init(char* dir, char* file)
@@ -110,27 +137,7 @@ int qD3DBsp::Classify_Point(qPlane_tag plane, qVector3 point)
 
 int qD3DBsp::Classify_Poly(qPlane_tag plane, qPoly_tag* poly)
 {
-    const float nx = plane.vNormal.x, ny = plane.vNormal.y, nz = plane.vNormal.z, d = plane.fD;
-    const int   n = poly->iNumVertices;
-    int         front = 0, back = 0, on = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        const qVertex_Bsp_tag& v = poly->aVertices[i];
-        const float            distance = nx * v.x + ny * v.y + nz * v.z + d;
-        // A vertex on the plane counts for both sides: touching does not span.
-        const bool isFront = distance > qbsp::POINT_EPSILON;
-        const bool isBack = distance < -qbsp::POINT_EPSILON;
-        front += !isBack;
-        back += !isFront;
-        on += !isFront && !isBack;
-    }
-    if (on == n)
-        return BSP_COPLANAR;
-    if (front == n)
-        return BSP_FRONT;
-    if (back == n)
-        return BSP_BACK;
-    return BSP_SPANNING;
+    return ClassifyPolygon(plane, *poly);
 }
 
 qBox_tag qD3DBsp::Create_BoundingBox(qPoly_tag* polys, long count)
@@ -166,13 +173,13 @@ bool qD3DBsp::Find_Splitter(qPoly_tag* polys, long count, qPlane_tag* plane)
     {
         if (polys[i].bUsedAsSplitter)
             continue;
-        const qPlane_tag candidate = polys[i].Plane;
-        long             front = 0, back = 0, spanning = 0;
+        const qPlane_tag& candidate = polys[i].Plane;
+        long              front = 0, back = 0, spanning = 0;
         for (long j = 0; j < count; ++j)
         {
             if (j == i)
                 continue;
-            switch (Classify_Poly(candidate, &polys[j]))
+            switch (ClassifyPolygon(candidate, polys[j]))
             {
             case BSP_FRONT:
                 ++front;
@@ -354,7 +361,7 @@ void qD3DBsp::Create_BSP_Tree(qNode_tag* node)
         for (int i = 0; ok && i < node->iNumPolys; ++i)
         {
             qPoly_tag& poly = node->pPolys[i];
-            switch (Classify_Poly(node->Plane, &poly))
+            switch (ClassifyPolygon(node->Plane, poly))
             {
             case BSP_FRONT:
                 ok = Append(front, &frontRoom, poly);
