@@ -256,15 +256,31 @@ void BM_Init(benchmark::State& state)
     delete level;
 }
 
+// The polygons of a level file read into the root, not built; every pair of them classified
+// counts once.
+Level* LoadOnly(benchmark::State& state)
+{
+    std::string dir = "", file = "rooms" + std::to_string(state.range(0)) + ".txt";
+    Level*      level = new Level;
+    if (!level->LoadLevelData(Name(dir), Name(file)))
+        state.SkipWithError("load failed");
+    return level;
+}
+
+void CountClassifications(benchmark::State& state, Level* level)
+{
+    const double n = double(state.range(0));
+    state.counters["ns_per_classification"] = benchmark::Counter(
+        n * (n - 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    level->ForgetRoot();
+    delete level;
+}
+
 // The splitter search of the root of a level: every polygon against every other one, the
 // build's inner loop, through Find_Splitter and Classify_Poly.
 void BM_ClassifyInBuild(benchmark::State& state)
 {
-    const int   n = int(state.range(0));
-    std::string dir = "", file = "rooms" + std::to_string(n) + ".txt";
-    Level*      level = new Level;
-    if (!level->LoadLevelData(Name(dir), Name(file)))
-        state.SkipWithError("load failed");
+    Level*     level = LoadOnly(state);
     qNode_tag& root = level->Root();
     for (auto _ : state)
     {
@@ -274,28 +290,16 @@ void BM_ClassifyInBuild(benchmark::State& state)
         benchmark::DoNotOptimize(level->Find_Splitter(root.pPolys, root.iNumPolys, &plane));
         benchmark::DoNotOptimize(plane);
     }
-    const double classifications = double(n) * (n - 1);
-    state.counters["ns_per_classification"] = benchmark::Counter(
-        classifications, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    level->ForgetRoot();
-    delete level;
+    CountClassifications(state, level);
 }
 
 void BM_ClassifyKernel(benchmark::State& state)
 {
-    const int   n = int(state.range(0));
-    std::string dir = "", file = "rooms" + std::to_string(n) + ".txt";
-    Level*      level = new Level;
-    if (!level->LoadLevelData(Name(dir), Name(file)))
-        state.SkipWithError("load failed");
+    Level*     level = LoadOnly(state);
     qNode_tag& root = level->Root();
     for (auto _ : state)
         benchmark::DoNotOptimize(ClassifyKernel(root.pPolys, root.iNumPolys));
-    const double classifications = double(n) * (n - 1);
-    state.counters["ns_per_classification"] = benchmark::Counter(
-        classifications, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    level->ForgetRoot();
-    delete level;
+    CountClassifications(state, level);
 }
 
 // One frame of the 16,000-polygon level from the middle of the grid looking +x with a 90

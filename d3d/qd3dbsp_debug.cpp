@@ -61,17 +61,12 @@ void qD3DBsp::Render_Box(qNode_tag* leaf)
         box[i].diffuse = BOX_COLOUR;
         box[i].tu = box[i].tv = 0.0f;
     }
+    static const qbsp::SceneTexts texts = {
+        "qD3DBsp::RenderLeaf BOX-> BeginScene failed \n",
+        "qD3DBsp::RenderLeaf BOX-> DrawIndexedPrimitiveUP failed \n",
+        "qD3DBsp::RenderLeaf BOX-> EndScene failed \n"};
     m_TexMan.UnbindTexture(0);
-    m_hr = pDev->BeginScene();
-    if (FAILED(m_hr))
-        qReportLog("qD3DBsp::RenderLeaf BOX-> BeginScene failed \n");
-    m_hr = pDev->DrawIndexedPrimitiveUP(D3DPT_LINESTRIP, 0, 8, 15, BOX_STRIP, D3DFMT_INDEX16, box,
-                                        sizeof(qVertex_Bsp_tag));
-    if (FAILED(m_hr))
-        qReportLog("qD3DBsp::RenderLeaf BOX-> DrawIndexedPrimitiveUP failed \n");
-    m_hr = pDev->EndScene();
-    if (FAILED(m_hr))
-        qReportLog("qD3DBsp::RenderLeaf BOX-> EndScene failed \n");
+    qbsp::DrawInScene(D3DPT_LINESTRIP, 8, 15, BOX_STRIP, box, texts, m_hr);
 }
 
 bool qD3DBsp::Render_Special(qVector3& camera, unsigned long flags)

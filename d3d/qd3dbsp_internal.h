@@ -28,6 +28,20 @@ const int MAX_FAN_VERTICES = MAX_POLY_INDICES / 3 + 2;
 // A split outline: every edge can add a new vertex and its end to each side, plus vertex 0.
 const int MAX_OUTLINE = 2 * MAX_POLY_VERTICES + 2;
 
+// The log lines of a failed scene call, per kind of draw.
+struct SceneTexts
+{
+    const char* begin; // BeginScene failed
+    const char* draw;  // DrawIndexedPrimitiveUP failed
+    const char* end;   // EndScene failed
+};
+
+// One indexed triangle or line draw from user memory in a scene of its own (16-bit indices,
+// the 24-byte vertex). Every result goes to hr; a failure is logged and the next call made all
+// the same.
+void DrawInScene(D3DPRIMITIVETYPE type, UINT vertices, UINT primitives, const WORD* indices,
+                 const qVertex_Bsp_tag* data, const SceneTexts& texts, HRESULT& hr);
+
 // A level has a tree once Init has built one: a root leaf or a root with both children.
 inline bool HasTree(const qNode_tag& root)
 {

@@ -25,6 +25,21 @@ bool ReadTransform(D3DTRANSFORMSTATETYPE state, qMatrix44& matrix)
 }
 } // namespace
 
+void qbsp::DrawInScene(D3DPRIMITIVETYPE type, UINT vertices, UINT primitives, const WORD* indices,
+                       const qVertex_Bsp_tag* data, const SceneTexts& texts, HRESULT& hr)
+{
+    hr = pDev->BeginScene();
+    if (FAILED(hr))
+        qReportLog(texts.begin);
+    hr = pDev->DrawIndexedPrimitiveUP(type, 0, vertices, primitives, indices, D3DFMT_INDEX16, data,
+                                      sizeof(qVertex_Bsp_tag));
+    if (FAILED(hr))
+        qReportLog(texts.draw);
+    hr = pDev->EndScene();
+    if (FAILED(hr))
+        qReportLog(texts.end);
+}
+
 bool qD3DBsp::Begin_Frame()
 {
     qMatrix44 matrix;
@@ -196,17 +211,11 @@ void qD3DBsp::Render_Leaf(qNode_tag* leaf)
         else
             m_TexMan.BindTexture(poly.wTexture, 0);
 
-        m_hr = pDev->BeginScene();
-        if (FAILED(m_hr))
-            qReportLog("qD3DBsp::RenderLeaf -> BeginScene failed \n");
-        m_hr = pDev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(poly.iNumVertices),
-                                            UINT(poly.iNumIndices / 3), poly.awIndices,
-                                            D3DFMT_INDEX16, poly.aVertices,
-                                            sizeof(qVertex_Bsp_tag));
-        if (FAILED(m_hr))
-            qReportLog("qD3DBsp::RenderLeaf -> DrawIndexedPrimitiveUP failed \n");
-        m_hr = pDev->EndScene();
-        if (FAILED(m_hr))
-            qReportLog("qD3DBsp::RenderLeaf -> EndScene failed \n");
+        static const qbsp::SceneTexts texts = {
+            "qD3DBsp::RenderLeaf -> BeginScene failed \n",
+            "qD3DBsp::RenderLeaf -> DrawIndexedPrimitiveUP failed \n",
+            "qD3DBsp::RenderLeaf -> EndScene failed \n"};
+        qbsp::DrawInScene(D3DPT_TRIANGLELIST, UINT(poly.iNumVertices), UINT(poly.iNumIndices / 3),
+                          poly.awIndices, poly.aVertices, texts, m_hr);
     }
 }

@@ -7,11 +7,13 @@
 #include "qrestest.h"
 
 #include "d3d/qd3dbsp.h"
+#include "math/qmatrix44.h"
 
 #include <gtest/gtest.h>
 #include <platctl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -174,6 +176,34 @@ inline void WriteTexture(const std::string& name, unsigned colour = 0x808080)
         bytes += char(colour & 0xFF);
     }
     qtest::WriteFile(name, bytes);
+}
+
+const float kPi = 3.14159265358979f;
+
+// Transforms of the engine's device as qMatrix44.
+inline void SetTransform(D3DTRANSFORMSTATETYPE state, const qMatrix44& m)
+{
+    D3DMATRIX d;
+    std::memcpy(&d, m.m, sizeof(d));
+    ASSERT_EQ(D3D_OK, pDev->SetTransform(state, &d));
+}
+
+inline qMatrix44 GetTransform(D3DTRANSFORMSTATETYPE state)
+{
+    D3DMATRIX d;
+    EXPECT_EQ(D3D_OK, pDev->GetTransform(state, &d));
+    qMatrix44 m;
+    std::memcpy(m.m, &d, sizeof(d));
+    return m;
+}
+
+// A 90 degree square projection from z = 1 to z = 100, the camera at the origin looking +z.
+inline void SetSquareProjection()
+{
+    qMatrix44 p;
+    p.SetProjMatrix(kPi / 2, 1.0f, 1.0f, 100.0f);
+    SetTransform(D3DTS_PROJECTION, p);
+    SetTransform(D3DTS_VIEW, qMatrix44());
 }
 
 // The level's device calls of one method, from the trace.

@@ -15,24 +15,6 @@ using namespace bsptest;
 
 #ifdef _DEBUG
 
-const float kPi = 3.14159265358979f;
-
-void SetTransform(D3DTRANSFORMSTATETYPE state, const qMatrix44& m)
-{
-    D3DMATRIX d;
-    std::memcpy(&d, m.m, sizeof(d));
-    ASSERT_EQ(D3D_OK, pDev->SetTransform(state, &d));
-}
-
-qMatrix44 GetTransform(D3DTRANSFORMSTATETYPE state)
-{
-    D3DMATRIX d;
-    EXPECT_EQ(D3D_OK, pDev->GetTransform(state, &d));
-    qMatrix44 m;
-    std::memcpy(m.m, &d, sizeof(d));
-    return m;
-}
-
 // Walls at z = 10, 20 and 30 facing -z (two leaves: {10, 20} and {30}), and the camera at the
 // origin looking +z through a 90 degree frustum to z = 100.
 class BspDebugTest : public BspTest
@@ -47,10 +29,7 @@ protected:
                                           WallZ(-1, -1, 1, 1, 30, "t.ppm"));
         level = NewLevel();
         ASSERT_TRUE(level->Load("", "level.txt"));
-        qMatrix44 p;
-        p.SetProjMatrix(kPi / 2, 1.0f, 1.0f, 100.0f);
-        SetTransform(D3DTS_PROJECTION, p);
-        SetTransform(D3DTS_VIEW, qMatrix44());
+        SetSquareProjection();
         platctl::SetD3DTrace(true);
     }
     void TearDown() override

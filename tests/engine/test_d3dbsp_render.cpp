@@ -19,33 +19,6 @@ using namespace bsptest;
 
 using BspRenderTest = BspTest;
 
-const float kPi = 3.14159265358979f;
-
-void SetTransform(D3DTRANSFORMSTATETYPE state, const qMatrix44& m)
-{
-    D3DMATRIX d;
-    std::memcpy(&d, m.m, sizeof(d));
-    ASSERT_EQ(D3D_OK, pDev->SetTransform(state, &d));
-}
-
-qMatrix44 GetTransform(D3DTRANSFORMSTATETYPE state)
-{
-    D3DMATRIX d;
-    EXPECT_EQ(D3D_OK, pDev->GetTransform(state, &d));
-    qMatrix44 m;
-    std::memcpy(m.m, &d, sizeof(d));
-    return m;
-}
-
-// A 90 degree square projection from z = 1 to z = 100, the camera at the origin looking +z.
-void SetSquareProjection()
-{
-    qMatrix44 p;
-    p.SetProjMatrix(kPi / 2, 1.0f, 1.0f, 100.0f);
-    SetTransform(D3DTS_PROJECTION, p);
-    SetTransform(D3DTS_VIEW, qMatrix44());
-}
-
 void ExpectPlane(const qPlane_tag& plane, float a, float b, float c, float d, const char* name)
 {
     EXPECT_NEAR(a, plane.vNormal.x, 1e-5f) << name;
