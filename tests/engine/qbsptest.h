@@ -256,6 +256,30 @@ protected:
     }
 };
 
+// Walls at z = 10, 20 and 30 facing -z, loaded: the middle one splits, its front child holds it
+// and the wall at 10, the back child the wall at 30.
+class ThreeWallsTest : public BspTest
+{
+protected:
+    void SetUp() override
+    {
+        BspTest::SetUp();
+        WriteTexture("t.ppm");
+        qtest::WriteFile("level.txt", WallZ(-1, -1, 1, 1, 10, "t.ppm") +
+                                          WallZ(-1, -1, 1, 1, 20, "t.ppm") +
+                                          WallZ(-1, -1, 1, 1, 30, "t.ppm"));
+        level = NewLevel();
+        ASSERT_TRUE(level->Load("", "level.txt"));
+    }
+    void TearDown() override
+    {
+        level.reset(); // its textures go before the device
+        BspTest::TearDown();
+    }
+
+    std::unique_ptr<Probe> level;
+};
+
 } // namespace bsptest
 
 #endif

@@ -15,27 +15,16 @@ using namespace bsptest;
 
 #ifdef _DEBUG
 
-// Walls at z = 10, 20 and 30 facing -z (two leaves: {10, 20} and {30}), and the camera at the
-// origin looking +z through a 90 degree frustum to z = 100.
-class BspDebugTest : public BspTest
+// The three walls (two leaves: {10, 20} and {30}), and the camera at the origin looking +z
+// through a 90 degree frustum to z = 100.
+class BspDebugTest : public ThreeWallsTest
 {
 protected:
     void SetUp() override
     {
-        BspTest::SetUp();
-        WriteTexture("t.ppm");
-        qtest::WriteFile("level.txt", WallZ(-1, -1, 1, 1, 10, "t.ppm") +
-                                          WallZ(-1, -1, 1, 1, 20, "t.ppm") +
-                                          WallZ(-1, -1, 1, 1, 30, "t.ppm"));
-        level = NewLevel();
-        ASSERT_TRUE(level->Load("", "level.txt"));
+        ThreeWallsTest::SetUp();
         SetSquareProjection();
         platctl::SetD3DTrace(true);
-    }
-    void TearDown() override
-    {
-        level.reset(); // its textures go before the device
-        BspTest::TearDown();
     }
 
     // Draws of each primitive type in the trace since it was last cleared.
@@ -64,8 +53,6 @@ protected:
         platctl::ClearD3DTrace();
         return level->Render_Special(camera, flags);
     }
-
-    std::unique_ptr<Probe> level;
 };
 
 TEST_F(BspDebugTest, FlagsAreStoredWithTheirExpansions)

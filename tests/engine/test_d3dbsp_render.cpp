@@ -87,28 +87,15 @@ TEST_F(BspRenderTest, BoxCullingAtTheBoundaries)
     }
 }
 
-// Walls at z = 10, 20 and 30 facing -z: the middle one splits, its front child holds it and the
-// wall at 10, the back child the wall at 30. Each polygon is one scene: texture, begin, draw,
-// end; the far subtree comes first.
-class BspOrderTest : public BspRenderTest
+// The three walls: each polygon is one scene (texture, begin, draw, end), the far subtree first.
+class BspOrderTest : public ThreeWallsTest
 {
 protected:
     void SetUp() override
     {
-        BspRenderTest::SetUp();
-        WriteTexture("t.ppm");
-        qtest::WriteFile("level.txt", WallZ(-1, -1, 1, 1, 10, "t.ppm") +
-                                          WallZ(-1, -1, 1, 1, 20, "t.ppm") +
-                                          WallZ(-1, -1, 1, 1, 30, "t.ppm"));
-        level = NewLevel();
-        ASSERT_TRUE(level->Load("", "level.txt"));
+        ThreeWallsTest::SetUp();
         for (qPoly_tag* p : level->Polygons())
             depthOf[PointerText(p->aVertices)] = int(p->aVertices[0].z);
-    }
-    void TearDown() override
-    {
-        level.reset(); // its textures go before the device
-        BspRenderTest::TearDown();
     }
 
     // The depths of the walls in the order they were drawn, checking the scene around each.
@@ -133,7 +120,6 @@ protected:
         return order;
     }
 
-    std::unique_ptr<Probe>     level;
     std::map<std::string, int> depthOf;
 };
 
