@@ -274,6 +274,32 @@ TEST_F(BspOrderTest, FailedScenesOfOnePolygonAreLoggedAndTheOthersDrawn)
     }
 }
 
+// One leaf: its polygons in file order. A polygon read with no triangles has nothing to draw and
+// makes no (invalid) draw call, which would fail and be logged every frame.
+TEST_F(BspRenderTest, ALeafDrawsInFileOrderAndSkipsPolygonsWithoutTriangles)
+{
+    WriteTexture("t.ppm");
+    qtest::WriteFile("level.txt", WallZ(0, 0, 1, 1, 5, "t.ppm") +
+                                      Record({{2, 0, 5, 0, 0}, {2, 1, 5, 0, 0}, {3, 1, 5, 0, 0}},
+                                             "t.ppm", "0\n") +
+                                      WallZ(4, 0, 5, 1, 5, "t.ppm"));
+    auto level = NewLevel();
+    ASSERT_TRUE(level->Load("", "level.txt"));
+    ASSERT_TRUE(level->Root().bIsLeaf);
+    ASSERT_EQ(3, level->Root().iNumPolys);
+    NoCulling();
+    platctl::SetD3DTrace(true);
+    ClearLog();
+    qVector3 camera;
+    EXPECT_TRUE(level->Render(camera));
+    const std::vector<platctl::D3DCallRecord> draws = Traced("DrawIndexedPrimitiveUP");
+    ASSERT_EQ(2u, draws.size());
+    EXPECT_NE(std::string::npos, draws[0].args.find(PointerText(level->Root().pPolys[0].aVertices)));
+    EXPECT_NE(std::string::npos, draws[1].args.find(PointerText(level->Root().pPolys[2].aVertices)));
+    EXPECT_EQ(2u, Traced("BeginScene").size());
+    restest::ExpectNoReports();
+}
+
 // A pure device hands back no transforms; nor does a device whose reads fail. Either way the
 // level draws whole instead of against a frustum made of identity matrices.
 TEST_F(BspRenderTest, UnreadableTransformsMeanNoCulling)

@@ -61,6 +61,16 @@ public:
 };
 
 Level* g_level = nullptr;
+char   g_dir[] = "/tmp/quarn_fuzz_level_XXXXXX";
+
+// The files of the run go with it.
+void RemoveFiles()
+{
+    unlink("level.txt");
+    unlink("t.ppm");
+    if (chdir("/") == 0)
+        rmdir(g_dir);
+}
 
 void WriteBytes(const char* name, const void* data, size_t size)
 {
@@ -76,9 +86,9 @@ void WriteBytes(const char* name, const void* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A directory of its own, with the one texture that seeds name.
-    char dir[] = "/tmp/quarn_fuzz_level_XXXXXX";
-    Check(mkdtemp(dir) != nullptr);
-    Check(chdir(dir) == 0);
+    Check(mkdtemp(g_dir) != nullptr);
+    Check(chdir(g_dir) == 0);
+    atexit(RemoveFiles);
     const unsigned char ppm[] = "P6\n1 1\n255\n\x80\x40\x20";
     WriteBytes("t.ppm", ppm, sizeof(ppm) - 1);
 
