@@ -27,8 +27,20 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Scene content: keyframed MD2 models and point-sprite particle systems with property files.
+#include "model/qmd2model.h"
+#include "d3d/qd3dparticlesystem.h"
+
 // Scene content: the BSP level (text polygon file, tree, frustum-culled drawing; the debug
 // library adds its debug view).
 #include "d3d/qd3dbsp.h"
+
+// Input: the shared DirectInput 8 object, the keyboard and the mouse.
+#include "input/qinput.h"
+#include "input/qkeyboard.h"
+#include "input/qmouse.h"
+
+// Video playback: a clip through a DirectShow filter graph in the game's window.
+#include "video/qvidplayer.h"
 
 #endif

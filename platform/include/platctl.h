@@ -18,6 +18,15 @@ namespace platctl
 /* Puts every control of every platform library back to its default. */
 QPLATAPI void ResetAll();
 
+/* ---- Failure injection (every platform library) --------------------------------------------
+   By method name, "Interface::Method" ("IDirect3DDevice8::CreateTexture",
+   "IDirectInputDevice8A::Acquire", "IMediaControl::Run"): the nth call from now (1: the next)
+   and the times - 1 calls after it answer result and do nothing else; times 0: every call from
+   the nth on. CallCount counts the calls of a method since the last ResetAll. */
+QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
+QPLATAPI void ClearFailures();
+QPLATAPI int  CallCount(const std::string& method);
+
 /* ---- Display and silence -------------------------------------------------------------------
    Headless: no window is shown and no modal box blocks. On by default when there is no display
    or when the environment has QUARN_HEADLESS=1 (the test runner sets it). */
@@ -158,11 +167,8 @@ QPLATAPI D3DAdapterDesc              D3DVirtualAdapter();         /* the built-i
 QPLATAPI D3DCAPS8                    D3DDefaultCaps(D3DDEVTYPE type); /* HAL or REF */
 QPLATAPI void                        SetD3DAdapters(const std::vector<D3DAdapterDesc>& adapters);
 QPLATAPI std::vector<D3DAdapterDesc> D3DAdapters();               /* what new objects see */
-/* Failure injection, by method name ("IDirect3DDevice8::CreateTexture"): the nth call from now
-   (1: the next) and the times - 1 calls after it answer result and do nothing else; times 0:
-   every call from the nth on. D3DCallCount counts the calls since the last ResetAll. */
-QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
-QPLATAPI void ClearFailures();
+/* Failure injection (FailCall, ClearFailures): see the section below; D3DCallCount is
+   CallCount under its first name. */
 QPLATAPI int  D3DCallCount(const std::string& method);
 /* Trace of the calls of every Direct3D interface; off by default. */
 struct D3DCallRecord
@@ -190,6 +196,12 @@ QPLATAPI bool D3DReadFrontBuffer(IDirect3DDevice8* device, std::vector<DWORD>& p
                                  UINT& width, UINT& height);
 QPLATAPI bool D3DReadBackBuffer(IDirect3DDevice8* device, UINT index, std::vector<DWORD>& pixels,
                                 UINT& width, UINT& height);
+
+/* ---- DirectInput 8 (libqpdinput8) ------------------------------------------------------------
+   The keyboard and mouse devices read the input events above; failure injection (FailCall) names
+   "DirectInput8Create", "IDirectInput8A::CreateDevice", "IDirectInputDevice8A::Acquire", ...
+   DirectInput objects alive: the DirectInput objects and their devices. */
+QPLATAPI int LiveDirectInputObjects();
 
 /* ---- Dialogs (DialogBoxParamA) ----------------------------------------------------------------
    The user's part of a modal dialog comes from scripts. Each dialog run takes the next queued
@@ -256,6 +268,27 @@ QPLATAPI void SetDialogSnapshots(bool on);
    module's own ones. type is RT_DIALOG or a name; data is the resource's binary form. */
 QPLATAPI void RegisterResource(HMODULE module, LPCSTR type, LPCSTR name,
                                const std::vector<unsigned char>& data);
+
+/* ---- DirectShow and COM (libqpdshow) --------------------------------------------------------
+   Failure injection names the interface that declares a method: "IGraphBuilder::RenderFile",
+   "IGraphBuilder::QueryInterface" (every QueryInterface of the graph), "IMediaControl::Run",
+   "IMediaEvent::GetEvent", "IMediaEvent::FreeEventParams", "IVideoWindow::put_Owner",
+   "IMediaSeeking::SetPositions", "CoInitialize", "CoCreateInstance", "CoUninitialize" (an
+   injected failure makes it do nothing); "IMemInputPin::Receive" is each sample going into a
+   decoder, and its failure aborts playback with EC_ERRORABORT. */
+/* Filter graphs alive. */
+QPLATAPI int LiveDShowObjects();
+/* CoInitialize/CoInitializeEx calls of the calling thread not yet undone by CoUninitialize. */
+QPLATAPI int ComInitCount();
+/* The video window of the newest graph alive (null: none, or its file has no video); the user
+   closes it with SendClose. */
+QPLATAPI HWND DShowVideoWindow();
+/* The frame the newest graph's video window shows, X8R8G8B8 rows top-down, and its time stamp
+   (100 ns units); false before the first frame or without video. */
+QPLATAPI bool DShowReadVideoFrame(std::vector<DWORD>& pixels, int& width, int& height, LONGLONG& time);
+/* Off-screen, each frame shown is also converted to X8R8G8B8 as a display would need it
+   (benchmarks measure that work); off by default, where only a read converts. */
+QPLATAPI void SetDShowConvertOffScreen(bool on);
 
 } // namespace platctl
 

@@ -19,6 +19,11 @@ QPLATAPI void RegisterResetHook(void (*hook)());
 // destructor so ResetAll() never calls into unmapped code.
 QPLATAPI void UnregisterResetHook(void (*hook)());
 
+// Failure injection by method name, for every platform library: counts the call of `method`
+// ("IDirect3DDevice8::CreateTexture") and answers the result that platctl::FailCall set up for
+// this call, else S_OK. The method then returns that result and does nothing else.
+QPLATAPI HRESULT InjectedResult(const char* method);
+
 // True when no window may be shown and no modal box may block (tests, no display).
 QPLATAPI bool Headless();
 
@@ -108,6 +113,8 @@ QPLATAPI void PumpEvents();
 // Whether a key (DirectInput key code) or mouse button (0..4) is down now.
 QPLATAPI bool KeyDown(int scanCode);
 QPLATAPI bool MouseButtonDown(int button);
+// Whether the keyboard has a key of that DirectInput key code (a row of the key table).
+QPLATAPI bool KeyExists(int scanCode);
 // Exclusive mouse: the cursor is hidden and held, only relative motion counts (SDL's relative
 // mouse mode with a display; recorded headless).
 QPLATAPI void SetRelativeMouse(HWND window, bool relative);
