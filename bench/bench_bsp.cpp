@@ -3,6 +3,8 @@
 // splitter search beside a kernel that does its arithmetic alone; and the per-frame walk of a
 // 16,000-polygon level with culling, a quarter of it in view, against a device that records
 // nothing and rasterises nothing. Prints a summary with the ratio and the targets.
+#include "bench_device.h"
+
 #include "d3d/qd3dbsp.h"
 #include "d3d/qd3dglobals.h"
 #include "math/qmatrix44.h"
@@ -159,7 +161,6 @@ long ClassifyKernel(const qPoly_tag* polys, long count)
 // ---- Device and files --------------------------------------------------------------------------
 
 std::string g_dir;
-HWND        g_window = nullptr;
 
 void Setup()
 {
@@ -185,27 +186,7 @@ void Setup()
         std::fclose(f);
     }
 
-    platctl::SetHeadless(true);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuarnBenchBsp";
-    RegisterClassA(&wc);
-    g_window = CreateWindowExA(0, "QuarnBenchBsp", "bsp", WS_POPUP, 0, 0, 640, 480, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
-    pD3D = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = g_window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    if (!pD3D || pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, g_window,
-                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &pDev) != D3D_OK)
+    if (!MakeBenchDevice("QuarnBenchBsp", &pD3D, &pDev))
         std::abort();
     platctl::SetD3DTrace(false);
     platctl::SetD3DSkipRaster(true);
@@ -217,7 +198,6 @@ void Teardown()
     pD3D->Release();
     pDev = nullptr;
     pD3D = nullptr;
-    DestroyWindow(g_window);
     for (int t = 0; t < 4; ++t)
         unlink(("tex" + std::to_string(t) + ".ppm").c_str());
     for (int n : {1000, 4000, 16000})
