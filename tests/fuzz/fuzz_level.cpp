@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -60,16 +61,17 @@ public:
     }
 };
 
-Level* g_level = nullptr;
-char   g_dir[] = "/tmp/quarn_fuzz_level_XXXXXX";
+Level*      g_level = nullptr;
+char        g_dir[] = "/tmp/quarn_fuzz_level_XXXXXX";
+std::string g_levelDir; // g_dir with its separator: the level's directory
+std::string g_levelFile;
 
 // The files of the run go with it.
 void RemoveFiles()
 {
-    unlink("level.txt");
-    unlink("t.ppm");
-    if (chdir("/") == 0)
-        rmdir(g_dir);
+    unlink(g_levelFile.c_str());
+    unlink((g_levelDir + "t.ppm").c_str());
+    rmdir(g_dir);
 }
 
 void WriteBytes(const char* name, const void* data, size_t size)
@@ -85,12 +87,14 @@ void WriteBytes(const char* name, const void* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A directory of its own, with the one texture that seeds name.
+    // A directory of its own, with the one texture that seeds name. The current directory
+    // stays: libFuzzer reads the corpus named relative to it after this.
     Check(mkdtemp(g_dir) != nullptr);
-    Check(chdir(g_dir) == 0);
+    g_levelDir = std::string(g_dir) + "/";
+    g_levelFile = g_levelDir + "level.txt";
     atexit(RemoveFiles);
     const unsigned char ppm[] = "P6\n1 1\n255\n\x80\x40\x20";
-    WriteBytes("t.ppm", ppm, sizeof(ppm) - 1);
+    WriteBytes((g_levelDir + "t.ppm").c_str(), ppm, sizeof(ppm) - 1);
 
     platctl::SetHeadless(true);
     WNDCLASSA wc = {};
@@ -123,10 +127,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WriteBytes("level.txt", data, size);
-    char dir[] = "";
-    char file[] = "level.txt";
-    if (g_level->Init(dir, file))
+    WriteBytes(g_levelFile.c_str(), data, size);
+    std::string dir = g_levelDir;
+    char        file[] = "level.txt";
+    if (g_level->Init(&dir[0], file))
     {
         g_level->CheckAll();
         qVector3 camera(0.5f, 0.5f, -3.0f);
