@@ -67,10 +67,10 @@ std::string RoomsLevel(int polygons)
     std::string room;
     for (int r = 0; r < rooms && made < polygons; ++r)
     {
-        const float x0 = float(r % columns) * 20 + 1, z0 = float(r / columns) * 20 + 1;
-        const float x1 = x0 + 18, z1 = z0 + 18, h = 10;
+        const float              x0 = float(r % columns) * 20 + 1, z0 = float(r / columns) * 20 + 1;
+        const float              x1 = x0 + 18, z1 = z0 + 18, h = 10;
         std::vector<std::string> quads;
-        auto add = [&](P3 a, P3 b, P3 c, P3 d, P3 f)
+        auto                     add = [&](P3 a, P3 b, P3 c, P3 d, P3 f)
         {
             std::string q;
             Quad(q, a, b, c, d, f, int(quads.size()) % 4);
@@ -134,7 +134,7 @@ long ClassifyKernel(const qPoly_tag* polys, long count)
     {
         const float nx = polys[i].Plane.vNormal.x, ny = polys[i].Plane.vNormal.y,
                     nz = polys[i].Plane.vNormal.z, d = polys[i].Plane.fD;
-        long        classes[4] = {0, 0, 0, 0};
+        long classes[4] = {0, 0, 0, 0};
         for (long j = 0; j < count; ++j)
         {
             if (j == i)
@@ -143,8 +143,8 @@ long ClassifyKernel(const qPoly_tag* polys, long count)
             int              front = 0, back = 0, on = 0;
             for (int k = 0; k < p.iNumVertices; ++k)
             {
-                const float dist = nx * p.aVertices[k].x + ny * p.aVertices[k].y +
-                                   nz * p.aVertices[k].z + d;
+                const float dist =
+                    nx * p.aVertices[k].x + ny * p.aVertices[k].y + nz * p.aVertices[k].z + d;
                 const bool f = dist > 0.00001f, b = dist < -0.00001f;
                 front += !b;
                 back += !f;

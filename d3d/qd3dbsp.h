@@ -26,19 +26,19 @@ const int CULL_OUTSIDE = 1;
 const int CULL_INTERSECT = 2;
 
 // Render flags of the debug view (Render_Special); other bits are stored and do nothing.
-const unsigned long BSP_WIREFRAME = 0x1;          // wireframe fill during the walk
-const unsigned long BSP_NOCULL = 0x2;             // no box test for nodes
-const unsigned long BSP_LEAFCULL = 0x4;           // leaves test their own box (see Render_Leaf)
-const unsigned long BSP_SHOWBOXES = 0x10;         // leaves draw their box as lines
-const unsigned long BSP_LEAFTEST = 0x20;          // NOCULL | LEAFCULL | SHOWBOXES
-const unsigned long BSP_BOXESONLY = 0x40;         // LEAFCULL | SHOWBOXES
-const unsigned long BSP_CULL_NONE = 0x100;        // cull mode none during the walk
-const unsigned long BSP_CULL_CCW = 0x200;         // counter-clockwise
-const unsigned long BSP_CULL_CW = 0x400;          // clockwise
-const unsigned long BSP_UNTEXTURED = 0x1000;      // no texture on stage 0
-const unsigned long BSP_OBSERVER = 0x10000;       // view from above the camera
-const unsigned long BSP_OBSERVER_UP = 0x20000;    // observer height + 0.1 per frame
-const unsigned long BSP_OBSERVER_DOWN = 0x40000;  // observer height - 0.1 per frame
+const unsigned long BSP_WIREFRAME = 0x1;         // wireframe fill during the walk
+const unsigned long BSP_NOCULL = 0x2;            // no box test for nodes
+const unsigned long BSP_LEAFCULL = 0x4;          // leaves test their own box (see Render_Leaf)
+const unsigned long BSP_SHOWBOXES = 0x10;        // leaves draw their box as lines
+const unsigned long BSP_LEAFTEST = 0x20;         // NOCULL | LEAFCULL | SHOWBOXES
+const unsigned long BSP_BOXESONLY = 0x40;        // LEAFCULL | SHOWBOXES
+const unsigned long BSP_CULL_NONE = 0x100;       // cull mode none during the walk
+const unsigned long BSP_CULL_CCW = 0x200;        // counter-clockwise
+const unsigned long BSP_CULL_CW = 0x400;         // clockwise
+const unsigned long BSP_UNTEXTURED = 0x1000;     // no texture on stage 0
+const unsigned long BSP_OBSERVER = 0x10000;      // view from above the camera
+const unsigned long BSP_OBSERVER_UP = 0x20000;   // observer height + 0.1 per frame
+const unsigned long BSP_OBSERVER_DOWN = 0x40000; // observer height - 0.1 per frame
 
 // A plane: the points p with vNormal * p + fD = 0; positive distances lie in front.
 struct QEXPORT qPlane_tag
@@ -167,12 +167,12 @@ protected:
     int           m_iSplits;         // polygons split by the build
     int           m_iNodeCount;      // nodes of the tree, the root included
 #endif
-    qNode_tag          m_Root;                 // root of the tree
-    qD3DTextureManager m_TexMan;               // the level's own textures
-    qNode_tag          m_NodePool[MAX_NODES];  // every node but the root
-    int                m_iNodesUsed;           // pool nodes handed out
-    qPlane_tag         m_Frustum[6];           // left, right, top, bottom, near, far
-    HRESULT            m_hr;                   // result of the last Direct3D call
+    qNode_tag          m_Root;                // root of the tree
+    qD3DTextureManager m_TexMan;              // the level's own textures
+    qNode_tag          m_NodePool[MAX_NODES]; // every node but the root
+    int                m_iNodesUsed;          // pool nodes handed out
+    qPlane_tag         m_Frustum[6];          // left, right, top, bottom, near, far
+    HRESULT            m_hr;                  // result of the last Direct3D call
 
 private:
     // The frame's set-up shared by Render and Render_Special: frustum, world identity, the
@@ -191,8 +191,8 @@ private:
     void CopyTree(const qD3DBsp& other);
     // The outlines of the two sides of a split, before they are cut into fans that fit a
     // polygon record (each holds up to 42 vertices).
-    void Split_Outline(qPoly_tag* poly, qPlane_tag* plane, qVertex_Bsp_tag* front,
-                       int* frontCount, qVertex_Bsp_tag* back, int* backCount);
+    void Split_Outline(qPoly_tag* poly, qPlane_tag* plane, qVertex_Bsp_tag* front, int* frontCount,
+                       qVertex_Bsp_tag* back, int* backCount);
     // Appends the pieces of a spanning polygon to the two children's growing arrays; false
     // when memory runs out.
     bool SplitInto(qPoly_tag* poly, qPlane_tag* plane, qNode_tag* front, int* frontRoom,

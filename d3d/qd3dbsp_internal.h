@@ -9,10 +9,10 @@
 // Statements on the debug members (counts, flags): compiled in the debug library only.
 #ifdef _DEBUG
 #define QBSP_DEBUG_ONLY(...) __VA_ARGS__
-#define QBSP_RENDER_FLAGS          (m_dwRenderFlags)
+#define QBSP_RENDER_FLAGS (m_dwRenderFlags)
 #else
 #define QBSP_DEBUG_ONLY(...) ((void)0)
-#define QBSP_RENDER_FLAGS          (0ul)
+#define QBSP_RENDER_FLAGS (0ul)
 #endif
 
 namespace qbsp

@@ -80,8 +80,8 @@ qNode_tag::qNode_tag()
 }
 
 qNode_tag::qNode_tag(const qNode_tag& other)
-    : Plane(other.Plane), bIsLeaf(other.bIsLeaf), iNumPolys(other.iNumPolys),
-      pPolys(other.pPolys), pFront(other.pFront), pBack(other.pBack), Box(other.Box)
+    : Plane(other.Plane), bIsLeaf(other.bIsLeaf), iNumPolys(other.iNumPolys), pPolys(other.pPolys),
+      pFront(other.pFront), pBack(other.pBack), Box(other.Box)
 {
 }
 
@@ -114,9 +114,9 @@ bool FindPlane(const qPoly_tag& poly, qPlane_tag& plane)
                 const qVertex_Bsp_tag& a = poly.aVertices[i];
                 const qVertex_Bsp_tag& b = poly.aVertices[j];
                 const qVertex_Bsp_tag& c = poly.aVertices[k];
-                qVector3 p0(a.x, a.y, a.z), p1(b.x, b.y, b.z), p2(c.x, c.y, c.z);
-                qVector3 e1 = p1 - p0, e2 = p2 - p0;
-                qVector3 normal = e1 % e2;
+                qVector3               p0(a.x, a.y, a.z), p1(b.x, b.y, b.z), p2(c.x, c.y, c.z);
+                qVector3               e1 = p1 - p0, e2 = p2 - p0;
+                qVector3               normal = e1 % e2;
                 // On one line when the sine of the angle between the edges is below 1e-6
                 // (exactly 0 for repeated vertices); NaN coordinates never pass.
                 const float cross2 = normal.Len_Squared();
@@ -291,11 +291,11 @@ void qD3DBsp::CopyTree(const qD3DBsp& other)
 namespace
 {
 
-const int  MAX_PATH_LENGTH = 255;
-const int  MAX_NAME_LENGTH = 51;
-const int  MAX_COLOUR_LENGTH = 7;
-const int  MAX_TRIANGLES = 13;
-const int  GROW_BY = 100;
+const int MAX_PATH_LENGTH = 255;
+const int MAX_NAME_LENGTH = 51;
+const int MAX_COLOUR_LENGTH = 7;
+const int MAX_TRIANGLES = 13;
+const int GROW_BY = 100;
 
 // White-space-separated tokens of a text file, with the line each token starts on. A token
 // longer than the buffer is consumed whole and reported as too long, never stored past it.

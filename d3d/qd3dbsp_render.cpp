@@ -93,7 +93,8 @@ bool qD3DBsp::Render(qVector3& camera)
 void qD3DBsp::Create_ViewFrustum()
 {
     qMatrix44  view, projection;
-    const bool known = ReadTransform(D3DTS_VIEW, view) && ReadTransform(D3DTS_PROJECTION, projection);
+    const bool known =
+        ReadTransform(D3DTS_VIEW, view) && ReadTransform(D3DTS_PROJECTION, projection);
     const qMatrix44 m = view * projection;
 #ifdef _DEBUG
     if (m_dwRenderFlags & BSP_OBSERVER)
@@ -125,7 +126,7 @@ void qD3DBsp::Create_ViewFrustum()
     column(2, c3);
     column(3, c4);
     const float* other[6] = {c1, c1, c2, c2, c3, c3};
-    const float  sign[6] = {1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f}; // left right top bottom near far
+    const float sign[6] = {1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f}; // left right top bottom near far
     for (int p = 0; p < 6; ++p)
     {
         float plane[4];

@@ -210,8 +210,8 @@ bool qD3DBsp::Find_Splitter(qPoly_tag* polys, long count, qPlane_tag* plane)
     return true;
 }
 
-bool qD3DBsp::IntersectionPoint(qVector3* start, qVector3* end, qVector3* onPlane,
-                                qVector3* normal, qVector3* intersection, float* t)
+bool qD3DBsp::IntersectionPoint(qVector3* start, qVector3* end, qVector3* onPlane, qVector3* normal,
+                                qVector3* intersection, float* t)
 {
     qVector3    direction = *end - *start;
     const float denominator = direction * *normal;
@@ -378,7 +378,8 @@ void qD3DBsp::Create_BSP_Tree(qNode_tag* node)
                 const qVector3& a = poly.Plane.vNormal;
                 const qVector3& b = node->Plane.vNormal;
                 const float     facing = a.x * b.x + a.y * b.y + a.z * b.z;
-                ok = facing < 0.0f ? Append(back, &backRoom, poly) : Append(front, &frontRoom, poly);
+                ok =
+                    facing < 0.0f ? Append(back, &backRoom, poly) : Append(front, &frontRoom, poly);
                 break;
             }
             }

@@ -49,21 +49,66 @@ public:
     qD3DTextureManager& TexMan() { return m_TexMan; }
     HRESULT             Result() const { return m_hr; }
 #ifdef _DEBUG
-    int&           Splits() { return m_iSplits; }
-    int&           NodeCount() { return m_iNodeCount; }
-    int&           LeafCount() { return m_iLeafCount; }
-    int&           NodesBuilt() { return m_iNodesBuilt; }
-    int&           PolysLoaded() { return m_iPolysLoaded; }
-    int&           VertsLoaded() { return m_iVertsLoaded; }
-    int&           TrisLoaded() { return m_iTrisLoaded; }
-    int&           IndicesLoaded() { return m_iIndicesLoaded; }
-    int&           LeavesDrawn() { return m_iLeavesDrawn; }
-    int&           PolysDrawn() { return m_iPolysDrawn; }
-    int&           TrisDrawn() { return m_iTrisDrawn; }
-    int&           VertsDrawn() { return m_iVertsDrawn; }
-    int&           IndicesDrawn() { return m_iIndicesDrawn; }
-    unsigned long& Flags() { return m_dwRenderFlags; }
-    float&         ObserverHeight() { return m_fObserverHeight; }
+    int& Splits()
+    {
+        return m_iSplits;
+    }
+    int& NodeCount()
+    {
+        return m_iNodeCount;
+    }
+    int& LeafCount()
+    {
+        return m_iLeafCount;
+    }
+    int& NodesBuilt()
+    {
+        return m_iNodesBuilt;
+    }
+    int& PolysLoaded()
+    {
+        return m_iPolysLoaded;
+    }
+    int& VertsLoaded()
+    {
+        return m_iVertsLoaded;
+    }
+    int& TrisLoaded()
+    {
+        return m_iTrisLoaded;
+    }
+    int& IndicesLoaded()
+    {
+        return m_iIndicesLoaded;
+    }
+    int& LeavesDrawn()
+    {
+        return m_iLeavesDrawn;
+    }
+    int& PolysDrawn()
+    {
+        return m_iPolysDrawn;
+    }
+    int& TrisDrawn()
+    {
+        return m_iTrisDrawn;
+    }
+    int& VertsDrawn()
+    {
+        return m_iVertsDrawn;
+    }
+    int& IndicesDrawn()
+    {
+        return m_iIndicesDrawn;
+    }
+    unsigned long& Flags()
+    {
+        return m_dwRenderFlags;
+    }
+    float& ObserverHeight()
+    {
+        return m_fObserverHeight;
+    }
 #endif
 
     bool Load(const std::string& dir, const std::string& file)

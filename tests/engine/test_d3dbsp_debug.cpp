@@ -144,7 +144,8 @@ TEST_F(BspDebugTest, BoxesAreOneLineStripOfTheLeafsCorners)
 // The box of a flat leaf rasterised: its outline in the box colour around the wall.
 TEST_F(BspDebugTest, BoxLinesShowInTheBoxColour)
 {
-    ASSERT_EQ(D3D_OK, pDev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1, 0));
+    ASSERT_EQ(D3D_OK,
+              pDev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1, 0));
     qMatrix44 view;
     view.Translate(0, 0, -25); // only the leaf {30}: a 2 x 2 box face at z = 30 seen from 5 away
     SetTransform(D3DTS_VIEW, view);
@@ -298,8 +299,8 @@ TEST_F(BspDebugTest, SetUpFailuresKeepTheOldFlagsAndNoTreeDrawsNothing)
     ClearLog();
     EXPECT_FALSE(Special(BSP_WIREFRAME));
     EXPECT_EQ(BSP_SHOWBOXES, level->Flags());
-    restest::ExpectReports({{restest::CodeName(D3DERR_INVALIDCALL),
-                             "qD3DBsp::Render -> SetVertexShader failed\n"}});
+    restest::ExpectReports(
+        {{restest::CodeName(D3DERR_INVALIDCALL), "qD3DBsp::Render -> SetVertexShader failed\n"}});
 
     level->Shutdown();
     qVector3 camera;

@@ -31,7 +31,8 @@ void ExpectSquare(Probe& level)
     ASSERT_EQ(1, root.iNumPolys);
     const qPoly_tag& p = root.pPolys[0];
     ASSERT_EQ(4, p.iNumVertices);
-    const float expected[4][5] = {{0, 0, 0, 0, 1}, {0, 10, 0, 0, 0}, {10, 10, 0, 1, 0}, {10, 0, 0, 1, 1}};
+    const float expected[4][5] = {
+        {0, 0, 0, 0, 1}, {0, 10, 0, 0, 0}, {10, 10, 0, 1, 0}, {10, 0, 0, 1, 1}};
     for (int i = 0; i < 4; ++i)
     {
         const qVertex_Bsp_tag& v = p.aVertices[i];
@@ -81,7 +82,8 @@ TEST_F(BspLoadTest, LineBreaksAndWhiteSpaceCarryNoMeaning)
     WriteTexture("wall.ppm");
     const std::vector<std::string> layouts = {
         "4 0 0 0 0 1 0 10 0 0 0 10 10 0 1 0 10 0 0 1 1 2 0 1 2 -1 0 2 3 -1 wall.ppm",
-        "\r\n\t 4\r\n0\t0 0 0 1\n\n\n0 10 0 0\n0 10 10 0 1 0 10 0 0 1 1 2 0 1 2 -1\f0 2 3 -1\vwall.ppm\t\t \n\n",
+        "\r\n\t 4\r\n0\t0 0 0 1\n\n\n0 10 0 0\n0 10 10 0 1 0 10 0 0 1 1 2 0 1 2 -1\f0 2 3 "
+        "-1\vwall.ppm\t\t \n\n",
         "4\n0 0 0 0 1\n0 10 0 0 0\n10 10 0 1 0\n10 0 0 1 1\n2\n0 1 2 -1\n0 2 3 -1\nwall.ppm"};
     for (const std::string& text : layouts)
     {
@@ -100,8 +102,9 @@ TEST_F(BspLoadTest, ColourTokensAreIntegerConstantsOfAnyBaseAndLaterTrianglesWin
     {
         const char* token;
         DWORD       colour;
-    } cases[] = {{"-1", 0xFFFFFFFF}, {"0xFF00", 0x0000FF00}, {"0777", 0x000001FF},
-                 {"0X1f", 0x1F},     {"+12", 12},          {"0", 0},
+    } cases[] = {{"-1", 0xFFFFFFFF},   {"0xFF00", 0x0000FF00},
+                 {"0777", 0x000001FF}, {"0X1f", 0x1F},
+                 {"+12", 12},          {"0", 0},
                  {"-0x1", 0xFFFFFFFF}, {"9999999", 9999999}};
     for (const Case& c : cases)
     {
@@ -183,7 +186,7 @@ TEST_F(BspLoadTest, WhiteSpaceOnlyAndEmptyFilesGiveOneEmptyLeaf)
         EXPECT_EQ(nullptr, root.pPolys);
         EXPECT_EQ(0.0f, root.Box.vMin.x);
         EXPECT_EQ(0.0f, root.Box.vMax.z);
-        qVector3 camera;
+        qVector3  camera;
         const int draws = DrawCalls();
         EXPECT_TRUE(level->Render(camera));
         EXPECT_EQ(draws, DrawCalls());
@@ -209,11 +212,15 @@ TEST_F(BspLoadTest, MalformedRecordsFailWithTheirPosition)
         {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 1x", 5, "Eckpunkt: Zahl erwartet"},
         {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n14", 6, "Dreieckszahl nicht zwischen 0 und 13"},
         {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n-1", 6, "Dreieckszahl nicht zwischen 0 und 13"},
-        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 3 -1 t.ppm", 7, "Index nicht kleiner als die Eckenzahl"},
-        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 -1 2 -1 t.ppm", 7, "Index nicht kleiner als die Eckenzahl"},
-        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 2 0x123456 t.ppm", 7, "Farbe laenger als 7 Zeichen"},
+        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 3 -1 t.ppm", 7,
+         "Index nicht kleiner als die Eckenzahl"},
+        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 -1 2 -1 t.ppm", 7,
+         "Index nicht kleiner als die Eckenzahl"},
+        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 2 0x123456 t.ppm", 7,
+         "Farbe laenger als 7 Zeichen"},
         {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 2 white t.ppm", 7, "Farbe ist keine Zahl"},
-        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 2 -1\n" + name52, 8, "Texturname laenger als 51 Zeichen"},
+        {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 2 -1\n" + name52, 8,
+         "Texturname laenger als 51 Zeichen"},
         {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0 0 0\n1\n0 1 2 -1", 7, "Dateiende im Polygon"},
         {"3\n0 0 0 0 0\n0 1 0 0 0\n1 1 0", 5, "Dateiende im Polygon"},
     };
@@ -250,8 +257,8 @@ TEST_F(BspLoadTest, OverlongPathsFail)
     for (int i = 0; i < 40; ++i)
         deep += "abcde/";
     ASSERT_EQ(0, std::system(("mkdir -p " + deep).c_str()));
-    qtest::WriteFile(deep + "l.txt", "3 0 0 0 0 0 0 1 0 0 0 1 1 0 0 0 1 0 1 2 -1 " +
-                                         std::string(30, 't') + ".ppm");
+    qtest::WriteFile(deep + "l.txt",
+                     "3 0 0 0 0 0 0 1 0 0 0 1 1 0 0 0 1 0 1 2 -1 " + std::string(30, 't') + ".ppm");
     ClearLog();
     EXPECT_FALSE(level->Load(deep, "l.txt")); // 240 + 34
     EXPECT_TRUE(Logged("Polygon 1, Zeile 1: Texturpfad laenger als 255 Zeichen\n"));
@@ -292,9 +299,10 @@ TEST_F(BspLoadTest, CollinearLeadingVerticesTakeTheNextPlaneAndAreaLessPolygonsA
     WriteTexture("t.ppm");
     // First: (0,0,0) (1,0,0) (2,0,0) on one line, then (2,1,0): the plane of 0, 1 and 3.
     // Second: all on one line: dropped. Third: repeated first vertex, plane of 0, 2, 3.
-    qtest::WriteFile("level.txt", "4 0 0 0 0 0 1 0 0 0 0 2 0 0 0 0 2 1 0 0 0 2 0 1 2 -1 0 2 3 -1 t.ppm\n"
-                                  "3 0 0 0 0 0 1 1 1 0 0 2 2 2 0 0 1 0 1 2 -1 t.ppm\n"
-                                  "4 0 0 5 0 0 0 0 5 0 0 0 1 5 0 0 1 1 5 0 0 1 0 2 3 -1 t.ppm\n");
+    qtest::WriteFile("level.txt",
+                     "4 0 0 0 0 0 1 0 0 0 0 2 0 0 0 0 2 1 0 0 0 2 0 1 2 -1 0 2 3 -1 t.ppm\n"
+                     "3 0 0 0 0 0 1 1 1 0 0 2 2 2 0 0 1 0 1 2 -1 t.ppm\n"
+                     "4 0 0 5 0 0 0 0 5 0 0 0 1 5 0 0 1 1 5 0 0 1 0 2 3 -1 t.ppm\n");
     auto level = NewLevel();
     ClearLog();
     ASSERT_TRUE(level->Load("", "level.txt"));

@@ -57,7 +57,8 @@ TEST_F(BspRenderTest, BoxCullingAtTheBoundaries)
     auto        level = NewLevel();
     qPlane_tag* f = level->Frustum();
     // The cube |x|, |y|, |z| <= 1 with outward normals.
-    const float normals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}};
+    const float normals[6][3] = {{-1, 0, 0}, {1, 0, 0},  {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, -1}, {0, 0, 1}};
     for (int i = 0; i < 6; ++i)
     {
         f[i].vNormal.Set(normals[i][0], normals[i][1], normals[i][2]);
@@ -109,7 +110,8 @@ protected:
                 continue;
             EXPECT_TRUE(i >= 2 && trace[i - 1].method == "IDirect3DDevice8::BeginScene" &&
                         trace[i - 2].method == "IDirect3DDevice8::SetTexture");
-            EXPECT_TRUE(i + 1 < trace.size() && trace[i + 1].method == "IDirect3DDevice8::EndScene");
+            EXPECT_TRUE(i + 1 < trace.size() &&
+                        trace[i + 1].method == "IDirect3DDevice8::EndScene");
             // "D3DPT_TRIANGLELIST, 0, 4, 2, <indices>, 101, <vertices>, 24"
             const std::string& args = trace[i].args;
             EXPECT_EQ(0u, args.find("D3DPT_TRIANGLELIST, 0, 4, 2, ")) << args;
@@ -131,8 +133,8 @@ TEST_F(BspOrderTest, FarSubtreeFirstAndTheCameraOnThePlaneCountsAsInFront)
         float            z;
         std::vector<int> order;
     } cases[] = {
-        {0, {30, 10, 20}},        // in front of z = 20 (normal -z): back child first
-        {40, {10, 20, 30}},       // behind: front child first
+        {0, {30, 10, 20}},          // in front of z = 20 (normal -z): back child first
+        {40, {10, 20, 30}},         // behind: front child first
         {20.000005f, {30, 10, 20}}, // on the plane within the tolerance: as in front
         {20.0001f, {10, 20, 30}},
     };
@@ -294,8 +296,10 @@ TEST_F(BspRenderTest, ALeafDrawsInFileOrderAndSkipsPolygonsWithoutTriangles)
     EXPECT_TRUE(level->Render(camera));
     const std::vector<platctl::D3DCallRecord> draws = Traced("DrawIndexedPrimitiveUP");
     ASSERT_EQ(2u, draws.size());
-    EXPECT_NE(std::string::npos, draws[0].args.find(PointerText(level->Root().pPolys[0].aVertices)));
-    EXPECT_NE(std::string::npos, draws[1].args.find(PointerText(level->Root().pPolys[2].aVertices)));
+    EXPECT_NE(std::string::npos,
+              draws[0].args.find(PointerText(level->Root().pPolys[0].aVertices)));
+    EXPECT_NE(std::string::npos,
+              draws[1].args.find(PointerText(level->Root().pPolys[2].aVertices)));
     EXPECT_EQ(2u, Traced("BeginScene").size());
     restest::ExpectNoReports();
 }

@@ -66,8 +66,8 @@ TEST_F(BspTreeTest, PointsWithinTheToleranceLieOnThePlane)
     {
         float z;
         int   side;
-    } cases[] = {{0.0f, BSP_COPLANAR},      {0.00001f, BSP_COPLANAR}, {-0.00001f, BSP_COPLANAR},
-                 {0.000011f, BSP_FRONT},    {-0.000011f, BSP_BACK},   {5.0f, BSP_FRONT},
+    } cases[] = {{0.0f, BSP_COPLANAR},   {0.00001f, BSP_COPLANAR}, {-0.00001f, BSP_COPLANAR},
+                 {0.000011f, BSP_FRONT}, {-0.000011f, BSP_BACK},   {5.0f, BSP_FRONT},
                  {-5.0f, BSP_BACK}};
     for (const Case& c : cases)
         EXPECT_EQ(c.side, level->Classify_Point(plane, qVector3(3, -2, c.z))) << c.z;
@@ -84,10 +84,10 @@ TEST_F(BspTreeTest, PolygonsTouchingThePlaneBelongToTheirSide)
         std::vector<float> z;
         int                result;
     } cases[] = {
-        {{0, 0, 0}, BSP_COPLANAR},         {{0, 0.00001f, -0.00001f}, BSP_COPLANAR},
-        {{1, 2, 3}, BSP_FRONT},            {{0, 0, 1}, BSP_FRONT},
-        {{-1, -1, -1}, BSP_BACK},          {{0, -1, 0, -2}, BSP_BACK},
-        {{1, -1, 0}, BSP_SPANNING},        {{0.0001f, -0.0001f, 0}, BSP_SPANNING},
+        {{0, 0, 0}, BSP_COPLANAR},  {{0, 0.00001f, -0.00001f}, BSP_COPLANAR},
+        {{1, 2, 3}, BSP_FRONT},     {{0, 0, 1}, BSP_FRONT},
+        {{-1, -1, -1}, BSP_BACK},   {{0, -1, 0, -2}, BSP_BACK},
+        {{1, -1, 0}, BSP_SPANNING}, {{0.0001f, -0.0001f, 0}, BSP_SPANNING},
     };
     for (const Case& c : cases)
     {
@@ -110,9 +110,9 @@ TEST_F(BspTreeTest, SegmentsMeetThePlaneIncludingTheirEnds)
         float    t;
     } cases[] = {
         {{0, 0, -1}, {0, 0, 1}, true, 0.5f},
-        {{2, 0, 0}, {2, 0, 4}, true, 0.0f},   // starts on the plane
-        {{1, 1, -4}, {1, 1, 0}, true, 1.0f},  // ends on it
-        {{0, 0, 1}, {0, 0, 2}, false, -1.0f}, // t < 0
+        {{2, 0, 0}, {2, 0, 4}, true, 0.0f},    // starts on the plane
+        {{1, 1, -4}, {1, 1, 0}, true, 1.0f},   // ends on it
+        {{0, 0, 1}, {0, 0, 2}, false, -1.0f},  // t < 0
         {{0, 0, -2}, {0, 0, -1}, false, 2.0f}, // t > 1
         // Nearly parallel: dot 0.00009 below 0.0001, although the ends lie on both sides.
         {{0, 0, -0.00004f}, {100, 0, 0.00005f}, false, 0.0f},
@@ -206,8 +206,9 @@ TEST_F(BspTreeTest, SplitterScoreTiesAndTheBothSidesRule)
     // Polygons as walls x = const facing +x; a wall's front is larger x.
     auto wall = [](float x, bool plusX = true)
     {
-        qPoly_tag p = Poly(plusX ? std::vector<V>{{x, 0, 0, 0, 0}, {x, 1, 0, 0, 0}, {x, 1, 1, 0, 0}}
-                                 : std::vector<V>{{x, 0, 0, 0, 0}, {x, 1, 1, 0, 0}, {x, 1, 0, 0, 0}});
+        qPoly_tag p =
+            Poly(plusX ? std::vector<V>{{x, 0, 0, 0, 0}, {x, 1, 0, 0, 0}, {x, 1, 1, 0, 0}}
+                       : std::vector<V>{{x, 0, 0, 0, 0}, {x, 1, 1, 0, 0}, {x, 1, 0, 0, 0}});
         p.Plane = qPlane_tag();
         p.Plane.vNormal.Set(plusX ? 1.0f : -1.0f, 0, 0);
         p.Plane.fD = plusX ? -x : x;
@@ -287,10 +288,11 @@ TEST_F(BspTreeTest, CoplanarPolygonsGoToTheSideTheyFace)
     // by hand has one: P lies in the splitter's plane but claims a sideways normal.
     auto       probe = NewLevel();
     qPoly_tag* polys = static_cast<qPoly_tag*>(std::malloc(sizeof(qPoly_tag) * 4));
-    new (polys + 0) qPoly_tag(Poly({{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}}));    // S
-    new (polys + 1) qPoly_tag(Poly({{2, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, {3, 1, 0, 0, 0}}));    // P
-    new (polys + 2) qPoly_tag(Poly({{0, 0, -5, 0, 0}, {0, 1, -5, 0, 0}, {1, 1, -5, 0, 0}})); // front
-    new (polys + 3) qPoly_tag(Poly({{0, 0, 5, 0, 0}, {0, 1, 5, 0, 0}, {1, 1, 5, 0, 0}}));    // back
+    new (polys + 0) qPoly_tag(Poly({{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}})); // S
+    new (polys + 1) qPoly_tag(Poly({{2, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, {3, 1, 0, 0, 0}})); // P
+    new (polys + 2)
+        qPoly_tag(Poly({{0, 0, -5, 0, 0}, {0, 1, -5, 0, 0}, {1, 1, -5, 0, 0}}));          // front
+    new (polys + 3) qPoly_tag(Poly({{0, 0, 5, 0, 0}, {0, 1, 5, 0, 0}, {1, 1, 5, 0, 0}})); // back
     for (int i = 0; i < 4; ++i)
     {
         polys[i].Plane = probe->PolyToPlane(&polys[i]);
@@ -311,8 +313,9 @@ TEST_F(BspTreeTest, SingleLeafLevels)
 {
     WriteTexture("t.ppm");
     // A closed box seen from inside: six walls facing in, a convex set.
-    const std::string room = WallZ(-5, -5, 5, 5, 5, "t.ppm") + WallZ(-5, -5, 5, 5, -5, "t.ppm", true) +
-                             WallX(5, -5, -5, 5, 5, "t.ppm") + WallX(-5, -5, -5, 5, 5, "t.ppm", true);
+    const std::string room =
+        WallZ(-5, -5, 5, 5, 5, "t.ppm") + WallZ(-5, -5, 5, 5, -5, "t.ppm", true) +
+        WallX(5, -5, -5, 5, 5, "t.ppm") + WallX(-5, -5, -5, 5, 5, "t.ppm", true);
     for (const std::string& text : {WallZ(0, 0, 1, 1, 0, "t.ppm"), room})
     {
         qtest::WriteFile("level.txt", text);
@@ -343,8 +346,8 @@ TEST_F(BspTreeTest, SplitPartsLargerThanARecordBecomeSeveralPolygons)
     }
     // The cutter: a wall x = 9 facing -x, wholly in front of the disc's plane (z >= 0).
     // The file allows 13 triangles: the disc brings one, its outline is what gets split.
-    qtest::WriteFile("level.txt", Record(circle, "t.ppm", "1\n0 1 2 -1\n") +
-                                      WallX(9, -20, 0, 20, 10, "t.ppm"));
+    qtest::WriteFile("level.txt",
+                     Record(circle, "t.ppm", "1\n0 1 2 -1\n") + WallX(9, -20, 0, 20, 10, "t.ppm"));
     auto level = NewLevel();
     ASSERT_TRUE(level->Load("", "level.txt"));
     ASSERT_FALSE(level->Root().bIsLeaf);
@@ -411,8 +414,9 @@ TEST_F(BspTreeTest, ThePoolLimitMakesLeavesThatKeepTheirPolygons)
 TEST_F(BspTreeTest, BoxesSpanEveryUsedVertex)
 {
     auto      level = NewLevel();
-    qPoly_tag polys[2] = {Poly({{1, 2, 3, 0, 0}, {-4, 5, 0, 0, 0}, {0, 0, 9, 0, 0}}),
-                          Poly({{7, -1, 2, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, -8, 0, 0, 0}})};
+    qPoly_tag polys[2] = {
+        Poly({{1, 2, 3, 0, 0}, {-4, 5, 0, 0, 0}, {0, 0, 9, 0, 0}}),
+        Poly({{7, -1, 2, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, -8, 0, 0, 0}})};
     polys[1].iNumVertices = 3; // the fourth vertex is not in use
     qBox_tag box = level->Create_BoundingBox(polys, 2);
     EXPECT_EQ(-4.0f, box.vMin.x);
@@ -432,9 +436,11 @@ TEST_F(BspTreeTest, RoomsWithPillarsSplitIntoAConsistentTree)
     for (int r = 0; r < 2; ++r)
     {
         const float x0 = r * 20.0f;
-        text += WallZ(x0, 0, x0 + 20, 10, 20, "t.ppm") + WallZ(x0, 0, x0 + 20, 10, 0, "t.ppm", true);
+        text +=
+            WallZ(x0, 0, x0 + 20, 10, 20, "t.ppm") + WallZ(x0, 0, x0 + 20, 10, 0, "t.ppm", true);
         text += WallX(x0 + 9, 0, 9, 10, 11, "t.ppm") + WallX(x0 + 11, 0, 9, 10, 11, "t.ppm", true);
-        text += WallZ(x0 + 9, 0, x0 + 11, 10, 9, "t.ppm") + WallZ(x0 + 9, 0, x0 + 11, 10, 11, "t.ppm", true);
+        text += WallZ(x0 + 9, 0, x0 + 11, 10, 9, "t.ppm") +
+                WallZ(x0 + 9, 0, x0 + 11, 10, 11, "t.ppm", true);
     }
     text += WallX(0, 0, 0, 10, 20, "t.ppm", true) + WallX(40, 0, 0, 10, 20, "t.ppm");
     qtest::WriteFile("level.txt", text);
