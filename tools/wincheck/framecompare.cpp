@@ -5,9 +5,10 @@
 // fog and rounding differ by a few levels; a missing, moved or mis-textured object drops them.
 //
 //   quarn_framecompare A.bmp B.bmp [--min-ssim S] [--min-tile T] [--min-edges E]
+//                      [--ignore X,Y,W,H]   (tiles of this rectangle: not in the worst tile)
 //
-// Prints "ssim S tile T edges E" (mean SSIM, worst 64x64 tile's SSIM, edge F-score) and exits
-// 1 when a measure is below its minimum, 2 on a bad file.
+// Prints "ssim S tile T (at X,Y) edges E" (mean SSIM, the worst 64x64 tile's SSIM and its
+// corner, edge F-score) and exits 1 when a measure is below its minimum, 2 on a bad file.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,9 +91,21 @@ struct SsimResult
 {
     double mean = 0;
     double worstTile = 1;
+    int    worstX = 0, worstY = 0; // top-left pixel of the worst tile
 };
 
-SsimResult Ssim(const Grey& a, const Grey& b)
+// A rectangle whose tiles do not count for the worst tile (text whose hinting differs between
+// the two systems' font rasterisers); the mean still covers it.
+struct Ignore
+{
+    int  x = 0, y = 0, w = 0, h = 0;
+    bool Covers(int tx, int ty, int size) const
+    {
+        return w > 0 && h > 0 && tx < x + w && x < tx + size && ty < y + h && y < ty + size;
+    }
+};
+
+SsimResult Ssim(const Grey& a, const Grey& b, const Ignore& ignore)
 {
     const double        c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
     const int           tile = 64;
@@ -131,8 +144,15 @@ SsimResult Ssim(const Grey& a, const Grey& b)
     SsimResult r;
     r.mean = count ? sum / count : 0;
     for (size_t t = 0; t < tileSum.size(); ++t)
-        if (tileCount[t])
-            r.worstTile = std::min(r.worstTile, tileSum[t] / tileCount[t]);
+    {
+        const int tx = int(t % tilesX) * tile, ty = int(t / tilesX) * tile;
+        if (tileCount[t] && !ignore.Covers(tx, ty, tile) && tileSum[t] / tileCount[t] < r.worstTile)
+        {
+            r.worstTile = tileSum[t] / tileCount[t];
+            r.worstX = tx;
+            r.worstY = ty;
+        }
+    }
     return r;
 }
 
@@ -198,16 +218,21 @@ int main(int argc, char** argv)
     if (argc < 3)
     {
         std::fprintf(stderr, "usage: quarn_framecompare A.bmp B.bmp [--min-ssim S] [--min-tile T] "
-                             "[--min-edges E]\n");
+                             "[--min-edges E] [--ignore X,Y,W,H]\n");
         return 2;
     }
     double minSsim = 0, minTile = 0, minEdges = 0;
+    Ignore ignore;
     for (int i = 3; i + 1 < argc; i += 2)
     {
         if (!std::strcmp(argv[i], "--min-ssim"))
             minSsim = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--min-tile"))
             minTile = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--ignore") &&
+                 std::sscanf(argv[i + 1], "%d,%d,%d,%d", &ignore.x, &ignore.y, &ignore.w,
+                             &ignore.h) == 4)
+            continue;
         else if (!std::strcmp(argv[i], "--min-edges"))
             minEdges = std::atof(argv[i + 1]);
     }
@@ -229,13 +254,18 @@ int main(int argc, char** argv)
     ssim.mean = 0;
     for (int c = 0; c < 3; ++c)
     {
-        const SsimResult one = Ssim(fa.channel[c], fb.channel[c]);
+        const SsimResult one = Ssim(fa.channel[c], fb.channel[c], ignore);
         ssim.mean += one.mean / 3;
-        ssim.worstTile = std::min(ssim.worstTile, one.worstTile);
+        if (one.worstTile < ssim.worstTile)
+        {
+            ssim.worstTile = one.worstTile;
+            ssim.worstX = one.worstX;
+            ssim.worstY = one.worstY;
+        }
     }
     const double edges = EdgeOverlap(a, b);
     const bool   ok = ssim.mean >= minSsim && ssim.worstTile >= minTile && edges >= minEdges;
-    std::printf("ssim %.4f tile %.4f edges %.4f%s\n", ssim.mean, ssim.worstTile, edges,
-                ok ? "" : "  (below the minimum)");
+    std::printf("ssim %.4f tile %.4f (at %d,%d) edges %.4f%s\n", ssim.mean, ssim.worstTile,
+                ssim.worstX, ssim.worstY, edges, ok ? "" : "  (below the minimum)");
     return ok ? 0 : 1;
 }
