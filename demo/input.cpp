@@ -1,0 +1,128 @@
+// Demo input through qKeyboard and qMouse (DirectInput), or, while the input subsystem is not
+// in the tree, through the window's WM_KEYDOWN/WM_KEYUP/WM_MOUSEMOVE messages.
+#include "input.h"
+
+namespace demo
+{
+namespace
+{
+// What the window messages said; also the fallback when a DirectInput device is missing.
+struct MessageState
+{
+    bool keys[256] = {};
+    int  dx = 0, dy = 0;
+    int  lastX = -1, lastY = -1;
+} g_msg;
+
+bool Key(int vk) { return g_msg.keys[vk & 0xFF]; }
+} // namespace
+
+bool Input::Init(HINSTANCE instance, HWND window)
+{
+#if QDEMO_HAVE_INPUT
+    m_haveKeyboard = m_keyboard.Init(instance, window);
+    m_haveMouse = m_mouse.Init(instance, window);
+#else
+    (void)instance;
+    (void)window;
+#endif
+    return true;
+}
+
+void Input::Shutdown()
+{
+#if QDEMO_HAVE_INPUT
+    if (m_haveMouse)
+        m_mouse.Shutdown();
+    if (m_haveKeyboard)
+        m_keyboard.Shutdown();
+    m_haveMouse = m_haveKeyboard = false;
+#endif
+}
+
+const char* Input::Source() const
+{
+#if QDEMO_HAVE_INPUT
+    if (m_haveKeyboard)
+        return m_haveMouse ? "qKeyboard/qMouse" : "qKeyboard, window mouse";
+#endif
+    return "window messages";
+}
+
+void Input::Read()
+{
+    bool shotDown = false;
+    m_dx = m_dy = 0;
+#if QDEMO_HAVE_INPUT
+    if (m_haveKeyboard && m_keyboard.Read())
+    {
+        m_forward = m_keyboard.IsDown(DIK_W) || m_keyboard.IsDown(DIK_UP);
+        m_back = m_keyboard.IsDown(DIK_S) || m_keyboard.IsDown(DIK_DOWN);
+        m_left = m_keyboard.IsDown(DIK_A);
+        m_right = m_keyboard.IsDown(DIK_D);
+        m_quit = m_keyboard.IsDown(DIK_ESCAPE);
+        shotDown = m_keyboard.IsDown(DIK_F12);
+    }
+    else
+#endif
+    {
+        // Stand-in until the input subsystem is in the tree: the window's key messages.
+        m_forward = Key('W') || Key(VK_UP);
+        m_back = Key('S') || Key(VK_DOWN);
+        m_left = Key('A');
+        m_right = Key('D');
+        m_quit = Key(VK_ESCAPE);
+        shotDown = Key(VK_F12);
+    }
+#if QDEMO_HAVE_INPUT
+    if (m_haveMouse && m_mouse.Read())
+    {
+        m_mouse.GetPosChange(0, m_dx);
+        m_mouse.GetPosChange(1, m_dy);
+        g_msg.dx = g_msg.dy = 0;
+    }
+    else
+#endif
+    {
+        m_dx = g_msg.dx;
+        m_dy = g_msg.dy;
+        g_msg.dx = g_msg.dy = 0;
+    }
+    m_shot = shotDown && !m_shotHeld;
+    m_shotHeld = shotDown;
+}
+
+bool Input::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        g_msg.keys[wParam & 0xFF] = true;
+        return true;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        g_msg.keys[wParam & 0xFF] = false;
+        return true;
+    case WM_KILLFOCUS:
+        for (bool& k : g_msg.keys)
+            k = false;
+        return false;
+    case WM_MOUSEMOVE:
+    {
+        const int x = (int)(short)LOWORD(lParam), y = (int)(short)HIWORD(lParam);
+        if (g_msg.lastX >= 0)
+        {
+            g_msg.dx += x - g_msg.lastX;
+            g_msg.dy += y - g_msg.lastY;
+        }
+        g_msg.lastX = x;
+        g_msg.lastY = y;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace demo

@@ -1,0 +1,126 @@
+// Demo overlay through qD3DFont; while the font is not in the tree its place stays empty and
+// the same lines go to the console only.
+#include "overlay.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace demo
+{
+
+Overlay::Overlay()
+#if QDEMO_HAVE_FONT
+    : m_ready(false), m_restored(false)
+#endif
+{
+}
+
+Overlay::~Overlay() { Shutdown(); }
+
+bool Overlay::Init()
+{
+#if QDEMO_HAVE_FONT
+    char face[] = "Arial";
+    m_ready = m_font.Init(face, 12, 0);
+    m_restored = m_ready && m_font.Restore();
+    return m_ready && m_restored;
+#else
+    return false; // place of the texture font overlay
+#endif
+}
+
+void Overlay::Shutdown()
+{
+#if QDEMO_HAVE_FONT
+    if (m_restored)
+        m_font.Invalidate();
+    if (m_ready)
+        m_font.Shutdown();
+    m_ready = m_restored = false;
+#endif
+}
+
+bool Overlay::HasFont() const
+{
+#if QDEMO_HAVE_FONT
+    return m_ready && m_restored;
+#else
+    return false;
+#endif
+}
+
+bool Overlay::BeforeReset()
+{
+#if QDEMO_HAVE_FONT
+    if (m_restored)
+        m_font.Invalidate();
+    m_restored = false;
+#endif
+    return true;
+}
+
+bool Overlay::AfterReset()
+{
+#if QDEMO_HAVE_FONT
+    if (m_ready)
+        m_restored = m_font.Restore();
+    return !m_ready || m_restored;
+#else
+    return true;
+#endif
+}
+
+std::string Overlay::Lines(float fps, const LevelStats& stats, const qVector3& eye)
+{
+    char text[512];
+    int  n = std::snprintf(text, sizeof text, "Quarn 4D demo   %.1f fps\npolygons drawn %d", fps,
+                           stats.polysDrawn);
+    if (stats.statistics)
+        n += std::snprintf(text + n, sizeof text - n,
+                           "  triangles %d\nlevel: %d polygons, %d splits, %d nodes, %d leaves",
+                           stats.trisDrawn, stats.polysLoaded, stats.splits, stats.nodes,
+                           stats.leaves);
+    std::snprintf(text + n, sizeof text - n, "\nposition %.1f %.1f %.1f", eye.x, eye.y, eye.z);
+    return text;
+}
+
+void Overlay::Render(float fps, const LevelStats& stats, const qVector3& eye)
+{
+#if QDEMO_HAVE_FONT
+    if (!HasFont())
+        return;
+    std::string text = Lines(fps, stats, eye);
+    // One draw per line, yellow on the scene, from the top left corner down.
+    float y = 8.0f;
+    for (size_t start = 0; start <= text.size();)
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        m_font.DrawTextA(8.0f, y, 0xFFFFFF40, &line[0], 0);
+        y += 18.0f;
+        start = end + 1;
+    }
+#else
+    (void)fps; // place of the texture font overlay
+    (void)stats;
+    (void)eye;
+#endif
+}
+
+void Overlay::Progress(int frame, int frames, float fps)
+{
+    // On a terminal the line is rewritten in place; in a log one line per tenth of the run.
+    static const bool tty = isatty(fileno(stderr)) != 0;
+    if (tty)
+    {
+        std::fprintf(stderr, "\rframe %d/%d  %5.1f fps%s", frame, frames, fps,
+                     frame == frames ? "\n" : "");
+        std::fflush(stderr);
+    }
+    else if (frames >= 10 ? (frame % (frames / 10) == 0 || frame == frames) : true)
+        std::fprintf(stderr, "frame %d/%d  %.1f fps\n", frame, frames, fps);
+}
+
+} // namespace demo
