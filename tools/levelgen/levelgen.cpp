@@ -24,7 +24,7 @@ float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b
 const char* kWhite = "-1";
 const char* kWarm = "-999999";   // 0xFFF0BDC1: a warm tint for the floors
 const char* kCool = "-986881";   // 0xFFF0F0FF: a cool tint for the corridors
-const char* kShade = "12632256"; // 0x00C0C0C0: ceilings a little darker
+const char* kShade = "-986896";  // 0xFFF0F0F0: ceilings a little darker
 
 // One storey of a room or corridor is drawn from y 0 up; doorways are this high.
 const float kDoorHeight = 3.0f;

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The demo in a real X window under Xvfb, driven by real key presses through xdotool (XTEST):
+#  1. the interactive walk: holding W moves the camera forward (its printed position shows it),
+#     Escape ends the demo with exit code 0;
+#  2. --choose: the selection dialog comes up three times (adapter, device, mode) and each
+#     Enter in the dialog window confirms one step; only then does the demo start and finish.
+# Usage: xvfb_demo.sh DEMO WORKDIR. Exits 77 (skipped) when xvfb-run or xdotool is missing.
+set -u
+demo=$1
+work=$2
+
+if [ -z "${QDEMO_UNDER_XVFB:-}" ]; then
+    for tool in xvfb-run xdotool; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is not installed"
+            exit 77
+        fi
+    done
+    export QDEMO_UNDER_XVFB=1
+    exec timeout 200 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+# A real display: neither the test runner's headless switch nor its off-screen video driver.
+unset QUARN_HEADLESS SDL_VIDEODRIVER
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+
+pid=""
+fail() {
+    echo "FAIL: $*"
+    for f in *.out *.err; do
+        [ -f "$f" ] && { echo "--- $f"; cat "$f"; }
+    done
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# wait_for FILE REGEX SECONDS: until a line of FILE matches.
+wait_for() {
+    local i
+    for ((i = 0; i < $3 * 10; ++i)); do
+        grep -qE "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# finish SECONDS: waits for the demo to end by itself; answers its exit code.
+finish() {
+    local i
+    for ((i = 0; i < $1 * 10; ++i)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            return $?
+        fi
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+    return 124
+}
+
+last_z() { grep -E '^camera: ' walk.out | tail -1 | awk '{print $4}'; }
+
+# ---- 1. The walk ------------------------------------------------------------------------------
+timeout 90 "$demo" >walk.out 2>walk.err &
+pid=$!
+wait_for walk.out '^camera: ' 30 || fail "the demo did not start its walk"
+grep -q 'interactive walk' walk.out || fail "with a display the demo should walk interactively"
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quarn 4D demo$' | head -1)
+[ -n "$window" ] || fail "no window named 'Quarn 4D demo'"
+xdotool windowfocus --sync "$window" || fail "cannot focus the demo window"
+sleep 0.5
+z0=$(last_z)
+xdotool keydown w
+sleep 1.5
+xdotool keyup w
+sleep 0.8
+z1=$(last_z)
+awk -v a="$z0" -v b="$z1" 'BEGIN { exit !(b > a + 1.0) }' ||
+    fail "holding W should move the camera forward (z from $z0 to $z1)"
+xdotool key Escape
+finish 20
+code=$?
+[ "$code" -eq 0 ] || fail "Escape should end the demo with 0, got $code"
+grep -q '(final)' walk.out || fail "no final position after Escape"
+echo "walk: W moved the camera from z $z0 to $z1; Escape ended the demo"
+
+# ---- 2. The selection dialog ----------------------------------------------------------------
+pid=""
+timeout 90 "$demo" --choose --frames 5 --shots 1 >choose.out 2>choose.err &
+pid=$!
+demo_window=$(timeout 20 xdotool search --sync --name '^Quarn 4D demo$' | head -1)
+previous=""
+for step in adapter device mode; do
+    # Each run of the dialog is a new window that takes the keyboard focus.
+    dialog=""
+    for ((i = 0; i < 200; ++i)); do
+        focus=$(xdotool getwindowfocus 2>/dev/null)
+        if [ -n "$focus" ] && [ "$focus" != "$demo_window" ] && [ "$focus" != "$previous" ] &&
+            [ "$(xdotool getwindowname "$focus" 2>/dev/null)" != "Quarn 4D demo" ] &&
+            xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$focus"; then
+            dialog=$focus
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no dialog window for the $step step"
+    grep -q '^device: ' choose.out && fail "the device came before the $step step was confirmed"
+    sleep 0.3
+    xdotool key Return
+    previous=$dialog
+done
+wait_for choose.out '^device: ' 20 || fail "three Enter presses should finish the dialog"
+finish 60
+code=$?
+[ "$code" -eq 0 ] || fail "the chosen device's run should end with 0, got $code"
+grep -q 'summary: 5 frames' choose.out || fail "no summary after the dialog"
+echo "choose: three Enter presses in the dialog, then $(grep '^device: ' choose.out)"
+exit 0
