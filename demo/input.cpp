@@ -10,11 +10,13 @@ namespace
 struct MessageState
 {
     bool keys[256] = {};
+    bool pressed[256] = {}; // went down since the last Read: a tap shorter than a frame counts
     int  dx = 0, dy = 0;
     int  lastX = -1, lastY = -1;
 } g_msg;
 
 bool Key(int vk) { return g_msg.keys[vk & 0xFF]; }
+bool Tapped(int vk) { return g_msg.pressed[vk & 0xFF]; }
 } // namespace
 
 bool Input::Init(HINSTANCE instance, HWND window)
@@ -88,8 +90,13 @@ void Input::Read()
         m_dy = g_msg.dy;
         g_msg.dx = g_msg.dy = 0;
     }
-    m_shot = shotDown && !m_shotHeld;
+    // Escape and F12 act on a tap as well: a press and release between two frames leaves no
+    // trace in the key states, but the window saw the key go down.
+    m_quit = m_quit || Tapped(VK_ESCAPE);
+    m_shot = (shotDown && !m_shotHeld) || (Tapped(VK_F12) && !m_shotHeld);
     m_shotHeld = shotDown;
+    for (bool& p : g_msg.pressed)
+        p = false;
 }
 
 bool Input::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -99,6 +106,7 @@ bool Input::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         g_msg.keys[wParam & 0xFF] = true;
+        g_msg.pressed[wParam & 0xFF] = true;
         return true;
     case WM_KEYUP:
     case WM_SYSKEYUP:

@@ -73,7 +73,7 @@ bool ParseInt(const char* text, int lo, int hi, int& out)
 bool Parse(int argc, char** argv, demo::Options& o)
 {
     o.assets = QDEMO_ASSET_DIR;
-    bool framesGiven = false;
+    bool framesGiven = false, modeGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -101,6 +101,7 @@ bool Parse(int argc, char** argv, demo::Options& o)
                 o.width < 320 || o.height < 200 || o.width > 8192 || o.height > 8192 ||
                 (o.bits != 16 && o.bits != 32 && o.bits != 24))
                 return false;
+            modeGiven = true;
         }
         else
             return false;
@@ -108,6 +109,16 @@ bool Parse(int argc, char** argv, demo::Options& o)
     if (o.assets.empty() || o.assets.back() != '/')
         o.assets += '/';
     o.scripted = framesGiven || !HaveDisplay();
+    if (!o.scripted && !modeGiven)
+    {
+        // Full screen on a display: the desktop's own size is the mode to ask for.
+        const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+        if (w >= 640 && h >= 400)
+        {
+            o.width = w;
+            o.height = h;
+        }
+    }
     if (o.scripted && !framesGiven)
         o.frames = 240;
     return true;

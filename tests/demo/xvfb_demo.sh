@@ -61,26 +61,32 @@ finish() {
     return 124
 }
 
+# Every xdotool call under a time-out of its own: a --sync that never sees its event must not
+# hang the test.
+x() { timeout 10 xdotool "$@"; }
+
 last_z() { grep -E '^camera: ' walk.out | tail -1 | awk '{print $4}'; }
 
 # ---- 1. The walk ------------------------------------------------------------------------------
-timeout 90 "$demo" >walk.out 2>walk.err &
+timeout -k 5 90 "$demo" >walk.out 2>walk.err &
 pid=$!
 wait_for walk.out '^camera: ' 30 || fail "the demo did not start its walk"
 grep -q 'interactive walk' walk.out || fail "with a display the demo should walk interactively"
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quarn 4D demo$' | head -1)
+window=$(x search --sync --onlyvisible --name '^Quarn 4D demo$' | head -1)
 [ -n "$window" ] || fail "no window named 'Quarn 4D demo'"
-xdotool windowfocus --sync "$window" || fail "cannot focus the demo window"
+x windowfocus --sync "$window" || fail "cannot focus the demo window"
 sleep 0.5
 z0=$(last_z)
-xdotool keydown w
+x keydown w
 sleep 1.5
-xdotool keyup w
+x keyup w
 sleep 0.8
 z1=$(last_z)
 awk -v a="$z0" -v b="$z1" 'BEGIN { exit !(b > a + 1.0) }' ||
     fail "holding W should move the camera forward (z from $z0 to $z1)"
-xdotool key Escape
+x keydown Escape
+sleep 0.3
+x keyup Escape
 finish 20
 code=$?
 [ "$code" -eq 0 ] || fail "Escape should end the demo with 0, got $code"
@@ -89,18 +95,18 @@ echo "walk: W moved the camera from z $z0 to $z1; Escape ended the demo"
 
 # ---- 2. The selection dialog ----------------------------------------------------------------
 pid=""
-timeout 90 "$demo" --choose --frames 5 --shots 1 >choose.out 2>choose.err &
+timeout -k 5 90 "$demo" --choose --frames 5 --shots 1 >choose.out 2>choose.err &
 pid=$!
-demo_window=$(timeout 20 xdotool search --sync --name '^Quarn 4D demo$' | head -1)
+demo_window=$(x search --sync --name '^Quarn 4D demo$' | head -1)
 previous=""
 for step in adapter device mode; do
     # Each run of the dialog is a new window that takes the keyboard focus.
     dialog=""
     for ((i = 0; i < 200; ++i)); do
-        focus=$(xdotool getwindowfocus 2>/dev/null)
+        focus=$(x getwindowfocus 2>/dev/null)
         if [ -n "$focus" ] && [ "$focus" != "$demo_window" ] && [ "$focus" != "$previous" ] &&
-            [ "$(xdotool getwindowname "$focus" 2>/dev/null)" != "Quarn 4D demo" ] &&
-            xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$focus"; then
+            [ "$(x getwindowname "$focus" 2>/dev/null)" != "Quarn 4D demo" ] &&
+            x search --onlyvisible --name '' 2>/dev/null | grep -qx "$focus"; then
             dialog=$focus
             break
         fi
@@ -109,7 +115,7 @@ for step in adapter device mode; do
     [ -n "$dialog" ] || fail "no dialog window for the $step step"
     grep -q '^device: ' choose.out && fail "the device came before the $step step was confirmed"
     sleep 0.3
-    xdotool key Return
+    x key Return
     previous=$dialog
 done
 wait_for choose.out '^device: ' 20 || fail "three Enter presses should finish the dialog"
