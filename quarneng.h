@@ -27,4 +27,8 @@
 #include "d3d/qd3dindexbuffer.h"
 #include "d3d/qtexman.h"
 
+// Scene content: keyframed MD2 models and point-sprite particle systems with property files.
+#include "model/qmd2model.h"
+#include "d3d/qd3dparticlesystem.h"
+
 #endif

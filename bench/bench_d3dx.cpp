@@ -1,6 +1,7 @@
 // D3DXCreateTextureFromFileA against plain libpng and libjpeg decoding of the same 1024x1024
 // files, in one run: the loader reads, decodes, fills a managed texture and builds its whole
 // mip chain; the peers only decode into a BGRA buffer. Prints the ratios (target: at most 1.3).
+#include "bench_device.h"
 #include "imagedecode.h"
 #include "texture_internal.h"
 
@@ -185,30 +186,7 @@ bool PlainJpeg(const std::string& path, Pixels& out)
 
 bool MakeDevice()
 {
-    setenv("QUARN_HEADLESS", "1", 0);
-    platctl::SetHeadless(true);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "QuarnBenchD3DX";
-    RegisterClassA(&wc);
-    HWND wnd = CreateWindowExA(0, "QuarnBenchD3DX", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
-                               nullptr, nullptr, nullptr, nullptr);
-    g_d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!g_d3d || !wnd)
-        return false;
-    D3DDISPLAYMODE mode;
-    if (FAILED(g_d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
-        return false;
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = mode.Format;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = wnd;
-    pp.Windowed = TRUE;
-    return SUCCEEDED(g_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, wnd,
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &g_dev));
+    return MakeBenchDevice("QuarnBenchD3DX", &g_d3d, &g_dev);
 }
 
 // Without a device: the same read, decode and mip chain into plain buffers.

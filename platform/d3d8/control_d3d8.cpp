@@ -365,21 +365,6 @@ std::vector<D3DAdapterDesc> D3DAdapters()
     return qp::d3d::CurrentAdapterSet()->adapters;
 }
 
-void FailCall(const std::string& method, HRESULT result, int nth, int times)
-{
-    qp::d3d::InjectFailure(method, result, nth, times);
-}
-
-void ClearFailures()
-{
-    qp::d3d::ClearInjectedFailures();
-}
-
-int D3DCallCount(const std::string& method)
-{
-    return qp::d3d::CallCount(method);
-}
-
 void SetD3DTrace(bool on)
 {
     qp::d3d::SetTrace(on);

@@ -1,13 +1,15 @@
 // Bookkeeping shared by every Direct3D object of libqpd3d8: the live-object count, failure
-// injection by method name and the call trace. The control interface (control_d3d8.cpp) sets
-// them up; every interface method reports to them.
+// injection by method name (the windowing library's book, shared by every platform library) and
+// the call trace. The control interface (control_d3d8.cpp) sets them up; every interface method
+// reports to them.
 #include "device8.h"
+
+#include "../win32/win32_internal.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 namespace qp
 {
@@ -16,49 +18,17 @@ namespace d3d
 
 namespace
 {
-struct Failure
-{
-    HRESULT   result;
-    long long first; // call numbers (1-based, per method) that fail: first .. last
-    long long last;  // -1: no end
-};
-
-struct MethodEntry
-{
-    std::string          name;
-    long long            calls = 0;
-    std::vector<Failure> failures;
-};
-
 struct Bookkeeping
 {
-    std::atomic<int> live{0};
-    // Entries by name; element addresses stay put, so the pointer cache can keep them.
-    std::unordered_map<std::string, MethodEntry>  methods;
-    std::unordered_map<const char*, MethodEntry*> byPointer;
-    bool                                          trace = false;
-    std::vector<platctl::D3DCallRecord>           records;
+    std::atomic<int>                    live{0};
+    bool                                trace = false;
+    std::vector<platctl::D3DCallRecord> records;
 };
 
 Bookkeeping& Books()
 {
     static Bookkeeping b;
     return b;
-}
-
-MethodEntry& Entry(const char* method)
-{
-    Bookkeeping& b = Books();
-    auto         hit = b.byPointer.find(method);
-    // Callers pass string literals or names built once; a recycled address with another name
-    // must not reach the wrong entry.
-    if (hit != b.byPointer.end() && hit->second->name == method)
-        return *hit->second;
-    MethodEntry& e = b.methods[method];
-    if (e.name.empty())
-        e.name = method;
-    b.byPointer[method] = &e;
-    return e;
 }
 
 void FormatInto(std::string& out, const char* fmt, va_list args)
@@ -98,22 +68,7 @@ int LiveObjects()
 
 HRESULT Injected(const char* method)
 {
-    if (!method)
-        return S_OK;
-    MethodEntry& e = Entry(method);
-    long long    call = ++e.calls;
-    HRESULT      answer = S_OK;
-    for (size_t i = 0; i < e.failures.size();)
-    {
-        const Failure& f = e.failures[i];
-        if (!answer && call >= f.first && (f.last < 0 || call <= f.last))
-            answer = f.result;
-        if (f.last >= 0 && call >= f.last)
-            e.failures.erase(e.failures.begin() + long(i));
-        else
-            ++i;
-    }
-    return answer;
+    return qp::InjectedResult(method);
 }
 
 bool TraceEnabled()
@@ -154,35 +109,9 @@ HRESULT Answer(const char* method, HRESULT hr, const char* fmt, ...)
 
 // ---- Control side -------------------------------------------------------------------------------
 
-void InjectFailure(const std::string& method, HRESULT result, int nth, int times)
-{
-    MethodEntry& e = Entry(method.c_str());
-    // The entry was found through a temporary address: forget it so the cache never holds it.
-    Books().byPointer.erase(method.c_str());
-    Failure f;
-    f.result = result;
-    f.first = e.calls + (nth < 1 ? 1 : nth);
-    f.last = times <= 0 ? -1 : f.first + times - 1;
-    e.failures.push_back(f);
-}
-
-void ClearInjectedFailures()
-{
-    for (auto& m : Books().methods)
-        m.second.failures.clear();
-}
-
-int CallCount(const std::string& method)
-{
-    auto it = Books().methods.find(method);
-    return it == Books().methods.end() ? 0 : int(it->second.calls);
-}
-
 void ResetBookkeeping()
 {
     Bookkeeping& b = Books();
-    b.methods.clear();
-    b.byPointer.clear();
     b.trace = false;
     b.records.clear();
 }

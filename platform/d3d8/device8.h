@@ -52,10 +52,7 @@ std::string TextureStateName(DWORD type);
 std::string TransformName(DWORD state);
 
 // Control side of the bookkeeping (d3d8_internal.cpp), for control_d3d8.cpp.
-void InjectFailure(const std::string& method, HRESULT result, int nth, int times);
-void ClearInjectedFailures();
-int  CallCount(const std::string& method);
-void ResetBookkeeping(); // counts, failures and trace (not the live objects)
+void ResetBookkeeping(); // the trace (not the live objects; failures are the windowing book's)
 void SetTrace(bool on);
 std::vector<platctl::D3DCallRecord> TraceRecords();
 void                                ClearTraceRecords();

@@ -18,6 +18,15 @@ namespace platctl
 /* Puts every control of every platform library back to its default. */
 QPLATAPI void ResetAll();
 
+/* ---- Failure injection (every platform library) --------------------------------------------
+   By method name, "Interface::Method" ("IDirect3DDevice8::CreateTexture",
+   "IDirectInputDevice8A::Acquire", "IMediaControl::Run"): the nth call from now (1: the next)
+   and the times - 1 calls after it answer result and do nothing else; times 0: every call from
+   the nth on. CallCount counts the calls of a method since the last ResetAll. */
+QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
+QPLATAPI void ClearFailures();
+QPLATAPI int  CallCount(const std::string& method);
+
 /* ---- Display and silence -------------------------------------------------------------------
    Headless: no window is shown and no modal box blocks. On by default when there is no display
    or when the environment has QUARN_HEADLESS=1 (the test runner sets it). */
@@ -158,11 +167,8 @@ QPLATAPI D3DAdapterDesc              D3DVirtualAdapter();         /* the built-i
 QPLATAPI D3DCAPS8                    D3DDefaultCaps(D3DDEVTYPE type); /* HAL or REF */
 QPLATAPI void                        SetD3DAdapters(const std::vector<D3DAdapterDesc>& adapters);
 QPLATAPI std::vector<D3DAdapterDesc> D3DAdapters();               /* what new objects see */
-/* Failure injection, by method name ("IDirect3DDevice8::CreateTexture"): the nth call from now
-   (1: the next) and the times - 1 calls after it answer result and do nothing else; times 0:
-   every call from the nth on. D3DCallCount counts the calls since the last ResetAll. */
-QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
-QPLATAPI void ClearFailures();
+/* Failure injection (FailCall, ClearFailures): see the section below; D3DCallCount is
+   CallCount under its first name. */
 QPLATAPI int  D3DCallCount(const std::string& method);
 /* Trace of the calls of every Direct3D interface; off by default. */
 struct D3DCallRecord

@@ -19,6 +19,11 @@ QPLATAPI void RegisterResetHook(void (*hook)());
 // destructor so ResetAll() never calls into unmapped code.
 QPLATAPI void UnregisterResetHook(void (*hook)());
 
+// Failure injection by method name, for every platform library: counts the call of `method`
+// ("IDirect3DDevice8::CreateTexture") and answers the result that platctl::FailCall set up for
+// this call, else S_OK. The method then returns that result and does nothing else.
+QPLATAPI HRESULT InjectedResult(const char* method);
+
 // True when no window may be shown and no modal box may block (tests, no display).
 QPLATAPI bool Headless();
 

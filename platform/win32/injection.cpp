@@ -1,0 +1,135 @@
+// Failure injection by method name, shared by every platform library (Direct3D, DirectInput,
+// DirectShow, ...): platctl::FailCall names a method ("IDirectInputDevice8A::Acquire") and the
+// library answers the chosen result from that method instead of doing its work.
+#include "win32_internal.h"
+
+#include <platctl.h>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace qp
+{
+
+namespace
+{
+struct Failure
+{
+    HRESULT   result;
+    long long first; // call numbers (1-based, per method) that fail: first .. last
+    long long last;  // -1: no end
+};
+
+struct MethodEntry
+{
+    std::string          name;
+    long long            calls = 0;
+    std::vector<Failure> failures;
+};
+
+struct Injection
+{
+    std::mutex lock;
+    // Entries by name; element addresses stay put, so the pointer cache can keep them.
+    std::unordered_map<std::string, MethodEntry>  methods;
+    std::unordered_map<const char*, MethodEntry*> byPointer;
+};
+
+Injection& Book()
+{
+    static Injection b;
+    return b;
+}
+
+// Callers pass string literals or names built once, so the address is a fast first key; a
+// recycled address with another name must not reach the wrong entry.
+MethodEntry& Entry(Injection& b, const char* method)
+{
+    auto hit = b.byPointer.find(method);
+    if (hit != b.byPointer.end() && hit->second->name == method)
+        return *hit->second;
+    MethodEntry& e = b.methods[method];
+    if (e.name.empty())
+        e.name = method;
+    b.byPointer[method] = &e;
+    return e;
+}
+
+void ResetInjection()
+{
+    Injection&                  b = Book();
+    std::lock_guard<std::mutex> g(b.lock);
+    b.methods.clear();
+    b.byPointer.clear();
+}
+
+struct HookRegistrar
+{
+    HookRegistrar() { RegisterResetHook(&ResetInjection); }
+    ~HookRegistrar() { UnregisterResetHook(&ResetInjection); }
+} g_registrar;
+} // namespace
+
+HRESULT InjectedResult(const char* method)
+{
+    if (!method)
+        return S_OK;
+    Injection&                  b = Book();
+    std::lock_guard<std::mutex> g(b.lock);
+    MethodEntry&                e = Entry(b, method);
+    long long                   call = ++e.calls;
+    HRESULT                     answer = S_OK;
+    for (size_t i = 0; i < e.failures.size();)
+    {
+        const Failure& f = e.failures[i];
+        if (!answer && call >= f.first && (f.last < 0 || call <= f.last))
+            answer = f.result;
+        if (f.last >= 0 && call >= f.last)
+            e.failures.erase(e.failures.begin() + long(i));
+        else
+            ++i;
+    }
+    return answer;
+}
+
+} // namespace qp
+
+namespace platctl
+{
+
+void FailCall(const std::string& method, HRESULT result, int nth, int times)
+{
+    qp::Injection&              b = qp::Book();
+    std::lock_guard<std::mutex> g(b.lock);
+    qp::MethodEntry&            e = b.methods[method];
+    if (e.name.empty())
+        e.name = method;
+    qp::Failure f;
+    f.result = result;
+    f.first = e.calls + (nth < 1 ? 1 : nth);
+    f.last = times <= 0 ? -1 : f.first + times - 1;
+    e.failures.push_back(f);
+}
+
+void ClearFailures()
+{
+    qp::Injection&              b = qp::Book();
+    std::lock_guard<std::mutex> g(b.lock);
+    for (auto& m : b.methods)
+        m.second.failures.clear();
+}
+
+int CallCount(const std::string& method)
+{
+    qp::Injection&              b = qp::Book();
+    std::lock_guard<std::mutex> g(b.lock);
+    auto                        it = b.methods.find(method);
+    return it == b.methods.end() ? 0 : int(it->second.calls);
+}
+
+int D3DCallCount(const std::string& method)
+{
+    return CallCount(method);
+}
+
+} // namespace platctl
