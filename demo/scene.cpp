@@ -186,13 +186,13 @@ void Scene::SetStates(int width, int height)
     m_light.Material_Activate(0);
     m_light.Set_AmbientColor(0x00C0C0C0);
 
-    // Linear fog from 4 to 28 units; the table form needs range fog, else the plain states.
-    if (!m_light.Fog_Set(D3DFOG_LINEAR, 0.0f, 4.0f, 28.0f, kFogR, kFogG, kFogB, 255, true))
+    // Linear fog from 6 to 40 units; the table form needs range fog, else the plain states.
+    if (!m_light.Fog_Set(D3DFOG_LINEAR, 0.0f, 6.0f, 40.0f, kFogR, kFogG, kFogB, 255, true))
     {
         m_light.Fog_Color(D3DCOLOR_ARGB(255, kFogR, kFogG, kFogB));
         m_light.Fog_Mode(D3DFOG_LINEAR);
-        m_light.Fog_Start(4.0f);
-        m_light.Fog_End(28.0f);
+        m_light.Fog_Start(6.0f);
+        m_light.Fog_End(40.0f);
         m_light.Fog_Enable();
     }
     pDev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);

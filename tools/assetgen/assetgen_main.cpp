@@ -25,22 +25,24 @@ bool WriteBytes(const std::vector<unsigned char>& bytes, const std::string& path
 }
 
 // The fountain: twelve lines of comma-separated numbers in the engine's property-file order,
-// written as the engine's own writer does on Windows (six decimals, CR LF line ends).
+// written as the engine's own writer does on Windows (six decimals, CR LF line ends). A spawn
+// adds 0 to 4 times each variation, one draw for all axes of a vector, so the jets fan out in
+// the x-y plane from a base velocity that leans to -x: five jets, symmetric about the upright.
 bool WriteFountain(const std::string& path)
 {
     const float lines[12][4] = {
-        {0.0f, 0.0f, 0.0f},               // emitter velocity
-        {260.0f},                          // particles per second
-        {0.08f, 0.0f, 0.08f},             // position variation
-        {0.0f, 5.2f, 0.0f},               // spawn velocity
-        {0.7f, 0.6f, 0.7f},               // velocity variation
-        {0.0f, -9.81f, 0.0f},             // force (gravity)
-        {0.0f, 0.0f, 0.0f},               // force variation
-        {0.18f, 0.06f, 0.04f},            // size start, end, variation
-        {1.0f, 0.55f, 0.80f, 1.0f},       // colour start (alpha, red, green, blue)
-        {0.0f, 0.15f, 0.35f, 1.0f},       // colour end
-        {0.0f, 0.10f, 0.10f, 0.0f},       // colour variation
-        {1.1f, 0.3f},                     // lifetime, variation (seconds)
+        {0.0f, 0.0f, 0.0f},         // emitter velocity
+        {300.0f},                   // particles per second
+        {0.03f, 0.0f, 0.0f},        // position variation
+        {-1.3f, 4.4f, 0.0f},        // spawn velocity
+        {0.65f, 0.15f, 0.0f},       // velocity variation
+        {0.0f, -9.81f, 0.0f},       // force (gravity)
+        {0.0f, 0.0f, 0.0f},         // force variation
+        {0.16f, 0.05f, 0.02f},      // size start, end, variation
+        {1.0f, 0.45f, 0.75f, 1.0f}, // colour start (alpha, red, green, blue)
+        {0.0f, 0.10f, 0.30f, 0.9f}, // colour end
+        {0.0f, 0.08f, 0.05f, 0.0f}, // colour variation
+        {0.9f, 0.1f},               // lifetime, variation (seconds)
     };
     const int counts[12] = {3, 1, 3, 3, 3, 3, 3, 3, 4, 4, 4, 2};
     std::string text;
