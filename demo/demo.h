@@ -61,6 +61,7 @@ struct Options
     int         height = 600;
     int         bits = 32;
     int         shots = 4;       // screenshots of a scripted run
+    int         loseAt = 0;      // --lose-device N: the device is lost at frame N (0: never)
 };
 
 // One line naming the subsystems in use, for the start of the run's output.

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#ifndef _WIN32
+#include <platctl.h> // --lose-device: the platform's switch for what a task switch does
+#endif
+
 namespace demo
 {
 namespace
@@ -37,7 +41,7 @@ Game* Game::s_game = nullptr;
 Game::Game()
     : m_window(nullptr), m_started(false), m_quit(false), m_frame(0), m_width(0), m_height(0),
       m_yaw(0), m_pitch(0), m_camYaw(0), m_camPitch(0), m_lastPrintTime(-1.0f), m_polysDrawn(0),
-      m_resets(0)
+      m_resets(0), m_lost(false)
 {
 }
 
@@ -186,11 +190,27 @@ bool Game::Frame()
         MoveInteractive(m_timer.GetInterval() > 0.25f ? 0.25f : m_timer.GetInterval());
     PlaceCamera();
 
+#ifndef _WIN32
+    // --lose-device: lost as when the user switches away, back three frames later.
+    if (m_options.loseAt && m_frame == m_options.loseAt && m_resets == 0 && !m_lost)
+    {
+        platctl::LoseDevice();
+        m_lost = true;
+        std::printf("device: lost at frame %d\n", m_frame);
+    }
+    else if (m_lost && m_frame == m_options.loseAt + 3)
+    {
+        platctl::RestoreDevice();
+        m_lost = false;
+    }
+#endif
     if (!m_manager.CheckReset())
     {
         // Lost and ready to be reset: same mode, the callbacks release and restore.
         ++m_resets;
-        if (!m_manager.Reset(0, 0, 0, false))
+        if (m_manager.Reset(0, 0, 0, false))
+            std::printf("device: reset at frame %d\n", m_frame);
+        else
             std::fprintf(stderr, "demo: device reset failed\n");
         return true;
     }

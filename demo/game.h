@@ -58,6 +58,7 @@ private:
     float       m_lastPrintTime;
     long long   m_polysDrawn;
     int         m_resets;
+    bool        m_lost; // --lose-device: lost by the demo, not yet given back
     std::vector<std::string> m_shots;
 
     static Game* s_game; // for the reset callbacks, which take no argument

@@ -1,6 +1,7 @@
 // Quarn 4D demo: a first-person walk through a generated level of rooms and corridors, with an
 // animated figure, a particle fountain, a light and fog and a text overlay.
 //   quarn_demo [--frames N] [--choose] [--video FILE] [--assets DIR] [--mode WxHxBITS] [--shots N]
+//              [--lose-device N]
 // With a display it runs in a window until Escape; without one (or with --frames) it walks a
 // scripted path for N frames, writes screenshots and prints a summary.
 #include "demo.h"
@@ -44,7 +45,9 @@ void Usage(const char* self)
                  "  --video FILE play a video clip before the level\n"
                  "  --assets DIR the generated assets (default: the build's demo/assets)\n"
                  "  --mode       the wanted display mode (default 800x600x32)\n"
-                 "  --shots N    screenshots of a scripted run (default 4)\n",
+                 "  --shots N    screenshots of a scripted run (default 4)\n"
+                 "  --lose-device N  the device is lost at frame N and given back three frames\n"
+                 "               later, as when the user switches away (Linux platform only)\n",
                  self);
 }
 
@@ -93,6 +96,11 @@ bool Parse(int argc, char** argv, demo::Options& o)
         else if (arg == "--shots" && hasValue)
         {
             if (!ParseInt(argv[++i], 0, 100, o.shots))
+                return false;
+        }
+        else if (arg == "--lose-device" && hasValue)
+        {
+            if (!ParseInt(argv[++i], 1, 1000000, o.loseAt))
                 return false;
         }
         else if (arg == "--mode" && hasValue)

@@ -160,6 +160,31 @@ TEST_F(DemoRun, ScriptedWalkExitsWithSummaryAndScreenshotsShowingTheLevel)
     }
 }
 
+TEST_F(DemoRun, LostDeviceIsResetThroughTheCallbacksAndTheWalkGoesOn)
+{
+    // Lost at frame 12, given back at 15: CheckReset then asks for the reset, whose callbacks
+    // release and restore the font's and the fountain's device resources.
+    const DemoResult r = RunDemo("--frames 40 --shots 2 --lose-device 12");
+    ASSERT_EQ(0, r.code) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("device: lost at frame 12")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("device: reset at frame 15")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("summary: 1 device resets")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("summary: 40 frames in")) << r.out;
+    const std::string log = qtest::ReadFile("debug.txt");
+    EXPECT_NE(std::string::npos, log.find("D3DManager::Reset() -> OK")) << log;
+    EXPECT_EQ(std::string::npos, log.find("failed")) << log;
+    // The frame after the reset (frame 30) is drawn in full again.
+    const std::vector<std::string> shots = Matches(r.out, "screenshot: ([^\\n]+)");
+    ASSERT_EQ(2u, shots.size()) << r.out;
+    Picture p;
+    ASSERT_TRUE(ReadBitmap(shots[1], p));
+    EXPECT_GT(Share(p, 0, 0, 1, 1, Brick), 0.03);
+    EXPECT_GT(Share(p, 0, 0.8, 1, 1, LightTile), 0.05);
+#if __has_include("d3d/qd3dfont.h")
+    EXPECT_GT(Share(p, 0, 0, 0.4, 0.15, OverlayYellow), 0.01) << "the font was restored";
+#endif
+}
+
 TEST_F(DemoRun, WithoutDisplayOrFramesItWalksTheDefaultScriptedRun)
 {
     const DemoResult r = RunDemo("--shots 1");
@@ -172,7 +197,8 @@ TEST_F(DemoRun, WithoutDisplayOrFramesItWalksTheDefaultScriptedRun)
 TEST_F(DemoRun, RefusesBadCommandLinesAndMissingAssets)
 {
     for (const char* args : {"--frames 0", "--frames ten", "--frames", "--bogus",
-                             "--mode 100x100x32", "--mode 800x600x8", "--shots -1"})
+                             "--mode 100x100x32", "--mode 800x600x8", "--shots -1",
+                             "--lose-device 0"})
     {
         SCOPED_TRACE(args);
         const DemoResult r = RunDemo(args);
