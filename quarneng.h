@@ -31,4 +31,9 @@
 #include "model/qmd2model.h"
 #include "d3d/qd3dparticlesystem.h"
 
+// Input: the shared DirectInput 8 object, the keyboard and the mouse.
+#include "input/qinput.h"
+#include "input/qkeyboard.h"
+#include "input/qmouse.h"
+
 #endif

@@ -59,7 +59,7 @@ DWORD FloatBits(float f)
 // One channel: value x 255 truncated toward zero, low 8 bits, no clamping (1.5 gives 126,
 // -0.1 gives 231). Values beyond the integer range (and NaN) give 0 instead of undefined
 // behaviour.
-inline DWORD ChannelByte(float value)
+[[maybe_unused]] inline DWORD ChannelByte(float value)
 {
 #if defined(__SSE2__) || defined(_M_X64)
     return (DWORD)_mm_cvtt_ss2si(_mm_set_ss(value * 255.0f)) & 0xFFu; // 0x80000000 when out of range

@@ -193,6 +193,12 @@ QPLATAPI bool D3DReadFrontBuffer(IDirect3DDevice8* device, std::vector<DWORD>& p
 QPLATAPI bool D3DReadBackBuffer(IDirect3DDevice8* device, UINT index, std::vector<DWORD>& pixels,
                                 UINT& width, UINT& height);
 
+/* ---- DirectInput 8 (libqpdinput8) ------------------------------------------------------------
+   The keyboard and mouse devices read the input events above; failure injection (FailCall) names
+   "DirectInput8Create", "IDirectInput8A::CreateDevice", "IDirectInputDevice8A::Acquire", ...
+   DirectInput objects alive: the DirectInput objects and their devices. */
+QPLATAPI int LiveDirectInputObjects();
+
 /* ---- Dialogs (DialogBoxParamA) ----------------------------------------------------------------
    The user's part of a modal dialog comes from scripts. Each dialog run takes the next queued
    script (first in, first out) and, once WM_INITDIALOG has returned, plays its steps one after

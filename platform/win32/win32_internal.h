@@ -113,6 +113,8 @@ QPLATAPI void PumpEvents();
 // Whether a key (DirectInput key code) or mouse button (0..4) is down now.
 QPLATAPI bool KeyDown(int scanCode);
 QPLATAPI bool MouseButtonDown(int button);
+// Whether the keyboard has a key of that DirectInput key code (a row of the key table).
+QPLATAPI bool KeyExists(int scanCode);
 // Exclusive mouse: the cursor is hidden and held, only relative motion counts (SDL's relative
 // mouse mode with a display; recorded headless).
 QPLATAPI void SetRelativeMouse(HWND window, bool relative);

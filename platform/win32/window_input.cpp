@@ -581,6 +581,11 @@ bool KeyDown(int scanCode)
     return scanCode >= 0 && scanCode < 256 && win::S().dikDown[scanCode];
 }
 
+bool KeyExists(int scanCode)
+{
+    return scanCode > 0 && scanCode < 256 && win::KeyByDik(scanCode) != nullptr;
+}
+
 bool MouseButtonDown(int button)
 {
     PumpEvents();

@@ -58,6 +58,20 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
     WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
+HWND MakeShownWindow(const char* title, int width, int height)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuarnShownTestWindow";
+    RegisterClassA(&wc); // registered already by an earlier call is fine
+    HWND window = CreateWindowExA(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, 10, 10, width,
+                                  height, nullptr, nullptr, wc.hInstance, nullptr);
+    if (window)
+        ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
 void TempDirTest::SetUp()
 {
     platctl::ResetAll();

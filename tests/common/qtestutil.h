@@ -4,6 +4,7 @@
 #define QTESTUTIL_H
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ private:
     std::string m_dir;
     std::string m_oldDir;
 };
+
+// A shown top-level window (WS_OVERLAPPEDWINDOW, DefWindowProcA) of a class registered once per
+// process; headless it is the foreground window, as a freshly shown window is. The caller
+// destroys it.
+HWND MakeShownWindow(const char* title, int width = 640, int height = 480);
 
 std::string MakeTempDir();
 void        RemoveTree(const std::string& path);

@@ -34,6 +34,11 @@ int main()
     std::printf("quaternion turned (1, 0, 0) to (%.3f, %.3f, %.3f)\n", turned.x, turned.y, turned.z);
 #endif
 
+    // Input links through the package too: a keyboard that was never read has every key up.
+    qKeyboard keyboard;
+    if (!keyboard.IsUp(DIK_ESCAPE) || !keyboard.Read())
+        return 5;
+
     qTimer timer;
     timer.Start(60.0f);
     timer.Frame();
