@@ -4,10 +4,12 @@
 #     Escape ends the demo with exit code 0;
 #  2. --choose: the selection dialog comes up three times (adapter, device, mode) and each
 #     Enter in the dialog window confirms one step; only then does the demo start and finish.
-# Usage: xvfb_demo.sh DEMO WORKDIR. Exits 77 (skipped) when xvfb-run or xdotool is missing.
+# Usage: xvfb_demo.sh DEMO WORKDIR [INPUT], INPUT the input source the demo must report
+# ("qKeyboard/qMouse"). Exits 77 (skipped) when xvfb-run or xdotool is missing.
 set -u
 demo=$1
 work=$2
+input=${3:-}
 
 if [ -z "${QDEMO_UNDER_XVFB:-}" ]; then
     for tool in xvfb-run xdotool; do
@@ -72,6 +74,9 @@ timeout -k 5 90 "$demo" >walk.out 2>walk.err &
 pid=$!
 wait_for walk.out '^camera: ' 30 || fail "the demo did not start its walk"
 grep -q 'interactive walk' walk.out || fail "with a display the demo should walk interactively"
+if [ -n "$input" ]; then
+    grep -qF "input: $input" walk.out || fail "the keys should come through $input"
+fi
 window=$(x search --sync --onlyvisible --name '^Quarn 4D demo$' | head -1)
 [ -n "$window" ] || fail "no window named 'Quarn 4D demo'"
 x windowfocus --sync "$window" || fail "cannot focus the demo window"
