@@ -80,7 +80,7 @@ bool Scene::Init(const Options& options, const qVector3& start)
     std::snprintf(dir, sizeof dir, "%s", options.assets.c_str());
     char file[] = "level.txt";
 #if QDEMO_HAVE_BSP
-    m_level = new qD3DBsp;
+    m_level = new DemoLevel;
     m_levelLoaded = m_level->Init(dir, file);
     m_describe = "level: qD3DBsp";
 #else
@@ -316,22 +316,29 @@ void Scene::RenderFountain(float seconds)
 #endif
 }
 
+#if QDEMO_HAVE_BSP
+void DemoLevel::Fill(LevelStats& s) const
+{
+#ifdef _DEBUG
+    s.statistics = true;
+    s.polysLoaded = m_iPolysLoaded;
+    s.splits = m_iSplits;
+    s.nodes = m_iNodeCount;
+    s.leaves = m_iLeafCount;
+    s.polysDrawn = m_iPolysDrawn;
+    s.trisDrawn = m_iTrisDrawn;
+#else
+    (void)s; // the release library keeps no statistics
+#endif
+}
+#endif
+
 LevelStats Scene::Stats() const
 {
     LevelStats s;
 #if QDEMO_HAVE_BSP
-#ifdef _DEBUG
     if (m_level)
-    {
-        s.statistics = true;
-        s.polysLoaded = m_level->m_iPolysLoaded;
-        s.splits = m_level->m_iSplits;
-        s.nodes = m_level->m_iNodeCount;
-        s.leaves = m_level->m_iLeafCount;
-        s.polysDrawn = m_level->m_iPolysDrawn;
-        s.trisDrawn = m_level->m_iTrisDrawn;
-    }
-#endif
+        m_level->Fill(s);
 #else
     s.polysLoaded = m_level.PolysLoaded();
     s.polysDrawn = m_level.PolysDrawn();

@@ -24,6 +24,16 @@ struct LevelStats
     int  trisDrawn = 0;
 };
 
+#if QDEMO_HAVE_BSP
+// The level's build and frame statistics are protected members of the debug library's
+// qD3DBsp: a game reads them through a class of its own.
+class DemoLevel : public qD3DBsp
+{
+public:
+    void Fill(LevelStats& stats) const;
+};
+#endif
+
 class Scene
 {
 public:
@@ -66,7 +76,7 @@ private:
 
     qD3DLight m_light;
 #if QDEMO_HAVE_BSP
-    qD3DBsp* m_level; // large (its node pool): on the heap
+    DemoLevel* m_level; // large (its node pool): on the heap
 #else
     LevelStandIn m_level; // stand-in until the BSP level is in the tree
 #endif
