@@ -24,6 +24,8 @@ fi
 
 # A real display: neither the test runner's headless switch nor its off-screen video driver.
 unset QUARN_HEADLESS SDL_VIDEODRIVER
+# In a sanitizer build: the display libraries' own leaks are not the demo's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_display.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
