@@ -36,4 +36,7 @@
 #include "input/qkeyboard.h"
 #include "input/qmouse.h"
 
+// Video playback: a clip through a DirectShow filter graph in the game's window.
+#include "video/qvidplayer.h"
+
 #endif

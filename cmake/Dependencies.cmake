@@ -5,6 +5,9 @@ if(NOT WIN32)
     # Text in the platform's own drawing (dialogs; GDI text of the texture font).
     pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
     pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+    # Video decoding behind DirectShow's filter graph.
+    pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale
+        libswresample libavutil)
 endif()
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)

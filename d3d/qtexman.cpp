@@ -34,10 +34,9 @@ void ReportAssertion(const char* expression, const char* file, int line)
     char text[512];
     std::snprintf(text, sizeof(text), "Assertion failed: %s, file %s, line %d\n", expression, file,
                   line);
-#if defined(_WIN32)
-    // Our Linux platform's debugger output is standard error itself: written once there.
+    // Standard error on every platform, as the runtime's assertion writes it (the Linux
+    // platform's debugger output reaches standard error only when QUARN_DEBUG_OUTPUT asks).
     std::fputs(text, stderr);
-#endif
     OutputDebugStringA(text);
 }
 #define QTEXMAN_ASSERT(condition, expression)                                                      \

@@ -144,7 +144,7 @@ bool PlayVideo(const std::string& file, HWND window)
         return false;
     }
     std::printf("video: %s\n", file.c_str());
-    const bool ok = player.Render(nullptr, 1.0f);
+    const bool ok = player.Render(nullptr, 2.0f); // twice its own size, centred
     player.Shutdown();
     return ok;
 #else

@@ -265,6 +265,27 @@ QPLATAPI void SetDialogSnapshots(bool on);
 QPLATAPI void RegisterResource(HMODULE module, LPCSTR type, LPCSTR name,
                                const std::vector<unsigned char>& data);
 
+/* ---- DirectShow and COM (libqpdshow) --------------------------------------------------------
+   Failure injection names the interface that declares a method: "IGraphBuilder::RenderFile",
+   "IGraphBuilder::QueryInterface" (every QueryInterface of the graph), "IMediaControl::Run",
+   "IMediaEvent::GetEvent", "IMediaEvent::FreeEventParams", "IVideoWindow::put_Owner",
+   "IMediaSeeking::SetPositions", "CoInitialize", "CoCreateInstance", "CoUninitialize" (an
+   injected failure makes it do nothing); "IMemInputPin::Receive" is each sample going into a
+   decoder, and its failure aborts playback with EC_ERRORABORT. */
+/* Filter graphs alive. */
+QPLATAPI int LiveDShowObjects();
+/* CoInitialize/CoInitializeEx calls of the calling thread not yet undone by CoUninitialize. */
+QPLATAPI int ComInitCount();
+/* The video window of the newest graph alive (null: none, or its file has no video); the user
+   closes it with SendClose. */
+QPLATAPI HWND DShowVideoWindow();
+/* The frame the newest graph's video window shows, X8R8G8B8 rows top-down, and its time stamp
+   (100 ns units); false before the first frame or without video. */
+QPLATAPI bool DShowReadVideoFrame(std::vector<DWORD>& pixels, int& width, int& height, LONGLONG& time);
+/* Off-screen, each frame shown is also converted to X8R8G8B8 as a display would need it
+   (benchmarks measure that work); off by default, where only a read converts. */
+QPLATAPI void SetDShowConvertOffScreen(bool on);
+
 } // namespace platctl
 
 #endif

@@ -59,6 +59,19 @@ QPLATAPI int WINAPI lstrlenA(LPCSTR lpString); /* 0 for null */
 #define SUBLANG_ENGLISH_US   0x01
 #define SUBLANG_GERMAN       0x01
 
+/* ==== Code pages (codepage.cpp) ==============================================================
+   CP_ACP, CP_OEMCP and CP_THREAD_ACP are code page 1252 here; 1252 may also be named. A
+   cchMultiByte of -1 converts through the terminator (included in the count); a cchWideChar
+   of 0 answers the size needed. 0 with ERROR_INSUFFICIENT_BUFFER when the output does not fit,
+   ERROR_INVALID_PARAMETER for bad arguments or another code page. */
+#define CP_ACP        0
+#define CP_OEMCP      1
+#define CP_THREAD_ACP 3
+#define MB_PRECOMPOSED       0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
+QPLATAPI int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
+                                        int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar);
+
 QP_EXTERN_C_END
 
 #endif

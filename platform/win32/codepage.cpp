@@ -1,7 +1,9 @@
 // Windows ANSI code page 1252, the code page of the engine's texts (German umlauts, the euro
 // sign), to and from Unicode. Windows titles, message boxes, dialogs and typed characters all
-// pass through here.
+// pass through here, and so does MultiByteToWideChar.
 #include "win32_internal.h"
+
+#include <cstring>
 
 namespace qp
 {
@@ -108,3 +110,29 @@ std::string Cp1252ToUtf8(const std::string& s)
 }
 
 } // namespace qp
+
+// MultiByteToWideChar: the ANSI code page is 1252 on this platform; every byte has a character
+// in it, so nothing is ever invalid input.
+extern "C" int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
+                                          int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar)
+{
+    const bool ansi = CodePage == CP_ACP || CodePage == CP_OEMCP || CodePage == CP_THREAD_ACP ||
+                      CodePage == 1252;
+    if (!ansi || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+        (cchWideChar > 0 && !lpWideCharStr) || (dwFlags & ~(DWORD)(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const size_t count = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : (size_t)cbMultiByte;
+    if (cchWideChar == 0)
+        return (int)count;
+    if (count > (size_t)cchWideChar)
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (size_t i = 0; i < count; ++i)
+        lpWideCharStr[i] = (WCHAR)qp::Cp1252ToUnicode((unsigned char)lpMultiByteStr[i]);
+    return (int)count;
+}

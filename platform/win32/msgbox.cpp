@@ -1,6 +1,7 @@
 // MessageBoxA and OutputDebugStringA. Every box is recorded for the control interface; it is
 // shown (SDL's message box, modal, blocking like Windows) only when a display exists and the
-// platform is not headless. Debugger output goes to standard error and into a record.
+// platform is not headless. Debugger output goes into a record, and also to standard error
+// when the environment sets QUARN_DEBUG_OUTPUT.
 #include "win32_internal.h"
 
 #include <platctl.h>
@@ -119,7 +120,10 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
         std::lock_guard<std::mutex> g(b.lock);
         b.debugOutput.emplace_back(lpOutputString);
     }
-    std::fputs(lpOutputString, stderr);
+    // Outside a debugger nobody would see these lines; QUARN_DEBUG_OUTPUT shows them to a user.
+    const char* echo = std::getenv("QUARN_DEBUG_OUTPUT");
+    if (echo && *echo)
+        std::fputs(lpOutputString, stderr);
 }
 
 DWORD WINAPI GetLastError(void) { return Boxes().lastError; }

@@ -416,6 +416,10 @@ void PresentToWindow(HWND window, const void* pixels, int width, int height, int
             root->renderer = SDL_CreateRenderer(root->sdl, -1, SDL_RENDERER_SOFTWARE);
         if (!root->renderer)
             return;
+        // An accelerated renderer may recreate the SDL window, which then comes back at the
+        // position it was created at, not where the window was moved since.
+        const POINT o = ClientOriginLocked(*root);
+        SDL_SetWindowPosition(root->sdl, o.x, o.y);
     }
     if (!target->texture || target->textureWidth != width || target->textureHeight != height)
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,29 @@ TEST_F(DemoRun, WithoutDisplayOrFramesItWalksTheDefaultScriptedRun)
     EXPECT_NE(std::string::npos, r.out.find("summary: 240 frames in")) << r.out;
     EXPECT_EQ(1u, Matches(r.out, "screenshot: ([^\\n]+)").size()) << r.out;
 }
+
+#if __has_include("video/qvidplayer.h")
+TEST_F(DemoRun, VideoPlaysBeforeTheLevelAndAMissingClipIsSkipped)
+{
+    // The clip is two seconds long, and the player blocks until it ends.
+    const std::string clip = std::string(QUARN_DEMO_ASSETS) + "intro.avi";
+    const auto        start = std::chrono::steady_clock::now();
+    DemoResult        r = RunDemo("--frames 5 --shots 0 --video '" + clip + "'");
+    const double      seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(0, r.code) << r.out << r.err;
+    const size_t video = r.out.find("video: " + clip);
+    ASSERT_NE(std::string::npos, video) << r.out;
+    EXPECT_LT(video, r.out.find("device: ")) << "the clip comes before the level";
+    EXPECT_GE(seconds, 1.5) << "the whole clip was played";
+    EXPECT_NE(std::string::npos, r.out.find("summary: 5 frames in")) << r.out;
+
+    r = RunDemo("--frames 5 --shots 0 --video missing.avi");
+    EXPECT_EQ(0, r.code) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("cannot play missing.avi")) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("summary: 5 frames in")) << r.out;
+}
+#endif
 
 TEST_F(DemoRun, RefusesBadCommandLinesAndMissingAssets)
 {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -351,6 +352,46 @@ TEST_F(Win32BaseTest, ErrorStringsAreCutAndTerminatedWithinTheBuffer)
     EXPECT_EQ(E_INVALIDARG, D3DXGetErrorStringA((HRESULT)0x8876086C, buffer, 0));
     EXPECT_EQ('#', buffer[0]);
     EXPECT_EQ(E_INVALIDARG, D3DXGetErrorStringA((HRESULT)0x8876086C, nullptr, 50));
+}
+
+// ---- Debugger output on standard error, and the ANSI code page -------------------------------
+
+TEST_F(Win32BaseTest, DebuggerOutputReachesStandardErrorOnlyWhenAsked)
+{
+    unsetenv("QUARN_DEBUG_OUTPUT");
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("quiet\n");
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    setenv("QUARN_DEBUG_OUTPUT", "1", 1);
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("shown\n");
+    EXPECT_EQ("shown\n", testing::internal::GetCapturedStderr());
+    unsetenv("QUARN_DEBUG_OUTPUT");
+    EXPECT_EQ(2u, platctl::DebugOutput().size()) << "recorded either way";
+}
+
+TEST_F(Win32BaseTest, MultiByteToWideCharReadsCodePage1252)
+{
+    const char text[] = "A\x80\xFC\x9F";
+    WCHAR      wide[8];
+    for (UINT cp : {(UINT)CP_ACP, (UINT)1252})
+    {
+        ASSERT_EQ(5, MultiByteToWideChar(cp, 0, text, -1, wide, 8));
+        EXPECT_EQ((WCHAR)'A', wide[0]);
+        EXPECT_EQ((WCHAR)0x20AC, wide[1]); // euro sign
+        EXPECT_EQ((WCHAR)0x00FC, wide[2]); // u umlaut
+        EXPECT_EQ((WCHAR)0x0178, wide[3]);
+        EXPECT_EQ((WCHAR)0, wide[4]);
+    }
+    EXPECT_EQ(5, MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0)) << "size asked";
+    EXPECT_EQ(2, MultiByteToWideChar(CP_ACP, 0, text, 2, wide, 8)) << "no terminator";
+    SetLastError(0);
+    EXPECT_EQ(0, MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 4));
+    EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+    SetLastError(0);
+    EXPECT_EQ(0, MultiByteToWideChar(65001, 0, text, -1, wide, 8));
+    EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+    EXPECT_EQ(0, MultiByteToWideChar(CP_ACP, 0, nullptr, -1, wide, 8));
 }
 
 } // namespace
