@@ -90,7 +90,8 @@ void Overlay::Render(float fps, const LevelStats& stats, const qVector3& eye)
     if (!HasFont())
         return;
     std::string text = Lines(fps, stats, eye);
-    // One draw per line, yellow on the scene, from the top left corner down.
+    // One draw per line, yellow over a black shadow one pixel down and right, so the text
+    // reads on the pale ceiling as on the dark fog; from the top left corner down.
     float y = 8.0f;
     for (size_t start = 0; start <= text.size();)
     {
@@ -98,6 +99,7 @@ void Overlay::Render(float fps, const LevelStats& stats, const qVector3& eye)
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
+        m_font.DrawTextA(9.0f, y + 1.0f, 0xFF000000, &line[0], 0);
         m_font.DrawTextA(8.0f, y, 0xFFFFFF40, &line[0], 0);
         y += 18.0f;
         start = end + 1;
