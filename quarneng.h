@@ -36,6 +36,9 @@
 #include "input/qkeyboard.h"
 #include "input/qmouse.h"
 
+// Text: the texture font, its glyphs drawn from an installed Windows font through GDI.
+#include "d3d/qd3dfont.h"
+
 // Video playback: a clip through a DirectShow filter graph in the game's window.
 #include "video/qvidplayer.h"
 

@@ -20,7 +20,8 @@ QPLATAPI void ResetAll();
 
 /* ---- Failure injection (every platform library) --------------------------------------------
    By method name, "Interface::Method" ("IDirect3DDevice8::CreateTexture",
-   "IDirectInputDevice8A::Acquire", "IMediaControl::Run"): the nth call from now (1: the next)
+   "IDirectInputDevice8A::Acquire", "IMediaControl::Run"; GDI's functions by their name:
+   "CreateCompatibleDC", "CreateDIBSection", "CreateFontA"): the nth call from now (1: the next)
    and the times - 1 calls after it answer result and do nothing else; times 0: every call from
    the nth on. CallCount counts the calls of a method since the last ResetAll. */
 QPLATAPI void FailCall(const std::string& method, HRESULT result, int nth = 1, int times = 1);
@@ -192,6 +193,11 @@ QPLATAPI bool D3DReadFrontBuffer(IDirect3DDevice8* device, std::vector<DWORD>& p
                                  UINT& width, UINT& height);
 QPLATAPI bool D3DReadBackBuffer(IDirect3DDevice8* device, UINT index, std::vector<DWORD>& pixels,
                                 UINT& width, UINT& height);
+
+/* ---- GDI (libqpwin32) -----------------------------------------------------------------------
+   GDI objects alive: device contexts (memory and window DCs), bitmaps and fonts that were made
+   and not yet deleted (stock objects don't count). */
+QPLATAPI int LiveGdiObjects();
 
 /* ---- DirectInput 8 (libqpdinput8) ------------------------------------------------------------
    The keyboard and mouse devices read the input events above; failure injection (FailCall) names

@@ -47,6 +47,10 @@ QPLATAPI LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
 QPLATAPI LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
 QPLATAPI int WINAPI lstrlenA(LPCSTR lpString); /* 0 for null */
 
+/* nNumber * nNumerator / nDenominator with a 64-bit product, rounded half away from zero;
+   -1 when nDenominator is 0 or the result does not fit in an int. */
+QPLATAPI int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 /* Language identifiers of resources */
 #define MAKELANGID(p, s)     ((((WORD)(s)) << 10) | (WORD)(p))
 #define PRIMARYLANGID(lgid)  ((WORD)(lgid) & 0x3ff)

@@ -1,17 +1,14 @@
 // Drawing of a dialog on a display: SDL has no widgets, so the dialog and its controls are
 // painted into one image of its client area (face colour, etched group frame with its caption,
 // sunken list with the selection and a scroll bar, raised push buttons) and shown in the
-// dialog's window. Texts are drawn with FreeType from the face fontconfig gives for the
-// template's font (any sans-serif face will do); without a font the boxes are drawn alone.
+// dialog's window. Texts are drawn in the stand-in of the template's font (fontface.h, shared
+// with GDI); without any installed face the boxes are drawn alone.
 #include "dialog_private.h"
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "fontface.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 
 namespace qp
 {
@@ -33,59 +30,12 @@ const uint32_t kScrollTrack = 0xE8E6E0;
 const int      kTextPixels = 11; // 8 points at 96 dots per inch
 const int      kScrollWidth = 16;
 
-struct Font
+// The template asks for "MS Sans Serif" at 8 points; its stand-in serves every dialog.
+font::Font* DialogFont()
 {
-    std::once_flag once;
-    FT_Library     library = nullptr;
-    FT_Face        face = nullptr;
-    bool           fontconfig = false;
-
-    // At unload: what FreeType and fontconfig hold for us goes back.
-    ~Font()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-        if (fontconfig)
-            FcFini();
-    }
-};
-Font g_font;
-
-void LoadFont()
-{
-    if (FT_Init_FreeType(&g_font.library) != 0)
-        return;
-    if (!FcInit())
-        return;
-    g_font.fontconfig = true;
-    // The template asks for "MS Sans Serif"; whatever sans-serif face the machine has stands in.
-    FcPattern* pattern = FcNameParse((const FcChar8*)"MS Sans Serif,sans-serif");
-    if (!pattern)
-        return;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult   result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-    {
-        if (FT_New_Face(g_font.library, (const char*)file, 0, &g_font.face) == 0)
-            FT_Set_Pixel_Sizes(g_font.face, 0, kTextPixels);
-        else
-            g_font.face = nullptr;
-    }
-    FcPatternDestroy(match);
-}
-
-FT_Face Face()
-{
-    std::call_once(g_font.once, LoadFont);
-    return g_font.face;
+    static const std::shared_ptr<font::Font> f =
+        font::Font::Open(font::FontSpec{"MS Sans Serif", -kTextPixels, 400, false, true});
+    return f.get();
 }
 
 class Canvas
@@ -152,12 +102,13 @@ public:
     // Answers the width drawn.
     int Text(const std::string& text, int x, int y, RECT clip, uint32_t colour)
     {
-        FT_Face face = Face();
-        if (!face)
+        font::Font* f = DialogFont();
+        if (!f)
             return 0;
         clip = Clip(clip);
-        const int baseline = y + (int)(face->size->metrics.ascender >> 6);
-        int       pen = x;
+        const int   baseline = y + f->GetMetrics().ascent;
+        int         pen = x;
+        font::Glyph g;
         for (unsigned char c : text)
         {
             if (c == '\t')
@@ -165,44 +116,33 @@ public:
                 pen = x + ((pen - x) / 48 + 1) * 48;
                 continue;
             }
-            if (FT_Load_Char(face, Cp1252ToUnicode(c), FT_LOAD_RENDER) != 0)
-                continue;
-            const FT_GlyphSlot g = face->glyph;
-            for (unsigned row = 0; row < g->bitmap.rows; ++row)
+            f->Render(c, g);
+            for (int row = 0; row < g.rows; ++row)
             {
-                const int py = baseline - g->bitmap_top + (int)row;
+                const int py = baseline - g.top + row;
                 if (py < clip.top || py >= clip.bottom)
                     continue;
-                for (unsigned col = 0; col < g->bitmap.width; ++col)
+                for (int col = 0; col < g.width; ++col)
                 {
-                    const int px = pen + g->bitmap_left + (int)col;
+                    const int px = pen + g.left + col;
                     if (px < clip.left || px >= clip.right)
                         continue;
-                    const unsigned cover = g->bitmap.buffer[row * g->bitmap.pitch + col];
-                    Blend(px, py, colour, cover);
+                    Blend(px, py, colour, g.coverage[(size_t)row * g.width + col]);
                 }
             }
-            pen += (int)(g->advance.x >> 6);
+            pen += g.advance;
         }
         return pen - x;
     }
     int TextWidth(const std::string& text)
     {
-        FT_Face face = Face();
-        if (!face)
-            return 0;
-        int w = 0;
-        for (unsigned char c : text)
-        {
-            if (FT_Load_Char(face, Cp1252ToUnicode(c), FT_LOAD_DEFAULT) == 0)
-                w += (int)(face->glyph->advance.x >> 6);
-        }
-        return w;
+        font::Font* f = DialogFont();
+        return f ? f->TextWidth(text.data(), text.size()) : 0;
     }
     int LineHeight()
     {
-        FT_Face face = Face();
-        return face ? (int)(face->size->metrics.height >> 6) : kTextPixels;
+        font::Font* f = DialogFont();
+        return f ? f->GetMetrics().height : kTextPixels;
     }
 
     const std::vector<uint32_t>& Pixels() const { return m_pixels; }
@@ -224,13 +164,7 @@ private:
     void Blend(int x, int y, uint32_t colour, unsigned cover)
     {
         uint32_t& p = m_pixels[(size_t)y * m_w + x];
-        uint32_t  out = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-        {
-            unsigned a = (p >> shift) & 0xFF, b = (colour >> shift) & 0xFF;
-            out |= ((a * (255 - cover) + b * cover) / 255) << shift;
-        }
-        p = out;
+        p = font::BlendCoverage(p, colour, cover);
     }
 
     int                   m_w, m_h;
