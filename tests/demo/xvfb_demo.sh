@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo in a real X window under Xvfb, driven by real key presses through xdotool (XTEST):
 #  1. the interactive walk: holding W moves the camera forward (its printed position shows it),
-#     Escape ends the demo with exit code 0;
+#     F12 writes a screenshot, Escape ends the demo with exit code 0;
 #  2. --choose: the selection dialog comes up three times (adapter, device, mode) and each
 #     Enter in the dialog window confirms one step; only then does the demo start and finish.
 # Usage: xvfb_demo.sh DEMO WORKDIR [INPUT], INPUT the input source the demo must report
@@ -91,6 +91,11 @@ sleep 0.8
 z1=$(last_z)
 awk -v a="$z0" -v b="$z1" 'BEGIN { exit !(b > a + 1.0) }' ||
     fail "holding W should move the camera forward (z from $z0 to $z1)"
+# F12: a screenshot of the window's frame through the device manager.
+x key F12
+wait_for walk.out '^screenshot: ' 10 || fail "F12 should take a screenshot"
+shot=$(grep '^screenshot: ' walk.out | head -1 | cut -d' ' -f2-)
+[ -s "$shot" ] || fail "the screenshot $shot was not written"
 x keydown Escape
 sleep 0.3
 x keyup Escape
@@ -98,7 +103,7 @@ finish 20
 code=$?
 [ "$code" -eq 0 ] || fail "Escape should end the demo with 0, got $code"
 grep -q '(final)' walk.out || fail "no final position after Escape"
-echo "walk: W moved the camera from z $z0 to $z1; Escape ended the demo"
+echo "walk: W moved the camera from z $z0 to $z1, F12 wrote $shot, Escape ended the demo"
 
 # ---- 2. The selection dialog ----------------------------------------------------------------
 pid=""
