@@ -79,9 +79,19 @@ grep -q 'interactive walk' walk.out || fail "with a display the demo should walk
 if [ -n "$input" ]; then
     grep -qF "input: $input" walk.out || fail "the keys should come through $input"
 fi
-window=$(x search --sync --onlyvisible --name '^Quarn 4D demo$' | head -1)
-[ -n "$window" ] || fail "no window named 'Quarn 4D demo'"
-x windowfocus --sync "$window" || fail "cannot focus the demo window"
+# The windowing layer may replace its X window while the device starts: look it up again
+# until one takes the focus.
+focused=""
+for ((i = 0; i < 20; ++i)); do
+    for window in $(x search --onlyvisible --name '^Quarn 4D demo$' 2>/dev/null); do
+        if x windowfocus --sync "$window" 2>/dev/null; then
+            focused=$window
+            break 2
+        fi
+    done
+    sleep 0.25
+done
+[ -n "$focused" ] || fail "cannot focus a window named 'Quarn 4D demo'"
 sleep 0.5
 z0=$(last_z)
 x keydown w
