@@ -1,6 +1,5 @@
-// Quarn 4D demo: what its parts share. The options from the command line, and which engine
-// subsystems this tree carries: each one plugs into the demo at one place (scene, overlay,
-// input, video), and a part whose header is absent leaves its marked stand-in in charge.
+// Quarn 4D demo: what its parts share: the engine subsystems it drives and the options from
+// the command line.
 #ifndef QDEMO_DEMO_H
 #define QDEMO_DEMO_H
 
@@ -8,43 +7,21 @@
 
 #include <string>
 
-// ---- Subsystems of the engine that this tree carries -----------------------------------------
+// ---- Subsystems --------------------------------------------------------------------------------
+// Each one plugs into the demo at one place: the level and the objects in the scene, the font
+// in the overlay, keyboard and mouse in the input, the video player in main.
+#include "d3d/qd3dfont.h"
+#include "d3d/qd3dparticlesystem.h"
+#include "input/qkeyboard.h"
+#include "input/qmouse.h"
+#include "model/qmd2model.h"
+#include "video/qvidplayer.h"
+// The BSP level: until qD3DBsp is in the tree, the scene's marked stand-in draws the level.
 #if __has_include("d3d/qd3dbsp.h")
 #define QDEMO_HAVE_BSP 1
 #include "d3d/qd3dbsp.h"
 #else
 #define QDEMO_HAVE_BSP 0
-#endif
-#if __has_include("d3d/qd3dfont.h")
-#define QDEMO_HAVE_FONT 1
-#include "d3d/qd3dfont.h"
-#else
-#define QDEMO_HAVE_FONT 0
-#endif
-#if __has_include("model/qmd2model.h")
-#define QDEMO_HAVE_MD2 1
-#include "model/qmd2model.h"
-#else
-#define QDEMO_HAVE_MD2 0
-#endif
-#if __has_include("d3d/qd3dparticlesystem.h")
-#define QDEMO_HAVE_PARTICLES 1
-#include "d3d/qd3dparticlesystem.h"
-#else
-#define QDEMO_HAVE_PARTICLES 0
-#endif
-#if __has_include("input/qkeyboard.h") && __has_include("input/qmouse.h")
-#define QDEMO_HAVE_INPUT 1
-#include "input/qkeyboard.h"
-#include "input/qmouse.h"
-#else
-#define QDEMO_HAVE_INPUT 0
-#endif
-#if __has_include("video/qvidplayer.h")
-#define QDEMO_HAVE_VIDEO 1
-#include "video/qvidplayer.h"
-#else
-#define QDEMO_HAVE_VIDEO 0
 #endif
 
 namespace demo

@@ -1,5 +1,5 @@
-// Demo input through qKeyboard and qMouse (DirectInput), or, while the input subsystem is not
-// in the tree, through the window's WM_KEYDOWN/WM_KEYUP/WM_MOUSEMOVE messages.
+// Demo input through qKeyboard and qMouse (DirectInput). The window's WM_KEYDOWN/WM_KEYUP/
+// WM_MOUSEMOVE messages serve where a DirectInput device cannot be made, and catch the taps.
 #include "input.h"
 
 namespace demo
@@ -21,33 +21,24 @@ bool Tapped(int vk) { return g_msg.pressed[vk & 0xFF]; }
 
 bool Input::Init(HINSTANCE instance, HWND window)
 {
-#if QDEMO_HAVE_INPUT
     m_haveKeyboard = m_keyboard.Init(instance, window);
     m_haveMouse = m_mouse.Init(instance, window);
-#else
-    (void)instance;
-    (void)window;
-#endif
     return true;
 }
 
 void Input::Shutdown()
 {
-#if QDEMO_HAVE_INPUT
     if (m_haveMouse)
         m_mouse.Shutdown();
     if (m_haveKeyboard)
         m_keyboard.Shutdown();
     m_haveMouse = m_haveKeyboard = false;
-#endif
 }
 
 const char* Input::Source() const
 {
-#if QDEMO_HAVE_INPUT
     if (m_haveKeyboard)
         return m_haveMouse ? "qKeyboard/qMouse" : "qKeyboard, window mouse";
-#endif
     return "window messages";
 }
 
@@ -55,7 +46,6 @@ void Input::Read()
 {
     bool shotDown = false;
     m_dx = m_dy = 0;
-#if QDEMO_HAVE_INPUT
     if (m_haveKeyboard && m_keyboard.Read())
     {
         m_forward = m_keyboard.IsDown(DIK_W) || m_keyboard.IsDown(DIK_UP);
@@ -66,9 +56,8 @@ void Input::Read()
         shotDown = m_keyboard.IsDown(DIK_F12);
     }
     else
-#endif
     {
-        // Stand-in until the input subsystem is in the tree: the window's key messages.
+        // No DirectInput keyboard: the window's key messages.
         m_forward = Key('W') || Key(VK_UP);
         m_back = Key('S') || Key(VK_DOWN);
         m_left = Key('A');
@@ -76,7 +65,6 @@ void Input::Read()
         m_quit = Key(VK_ESCAPE);
         shotDown = Key(VK_F12);
     }
-#if QDEMO_HAVE_INPUT
     if (m_haveMouse && m_mouse.Read())
     {
         m_mouse.GetPosChange(0, m_dx);
@@ -84,7 +72,6 @@ void Input::Read()
         g_msg.dx = g_msg.dy = 0;
     }
     else
-#endif
     {
         m_dx = g_msg.dx;
         m_dy = g_msg.dy;

@@ -1,6 +1,6 @@
-// Demo input: the keys and mouse movement the walk needs, read once per frame. With the
-// engine's input subsystem the DirectInput keyboard and mouse serve it; without it the
-// window's own key and mouse messages stand in (marked below), so the walk works either way.
+// Demo input: the keys and mouse movement the walk needs, read once per frame through the
+// engine's DirectInput keyboard and mouse; the window's own key and mouse messages stand in
+// where a device cannot be made, so the walk works either way.
 #ifndef QDEMO_INPUT_H
 #define QDEMO_INPUT_H
 
@@ -37,11 +37,9 @@ private:
     bool m_forward = false, m_back = false, m_left = false, m_right = false;
     bool m_quit = false, m_shot = false, m_shotHeld = false;
     int  m_dx = 0, m_dy = 0;
-#if QDEMO_HAVE_INPUT
     qKeyboard m_keyboard;
     qMouse    m_mouse;
     bool      m_haveKeyboard = false, m_haveMouse = false;
-#endif
 };
 
 } // namespace demo

@@ -135,7 +135,6 @@ bool Parse(int argc, char** argv, demo::Options& o)
 // Plays the clip in the game's window and returns when it ends or Escape is pressed.
 bool PlayVideo(const std::string& file, HWND window)
 {
-#if QDEMO_HAVE_VIDEO
     qVidPlayer player;
     std::string name = file;
     if (!player.Init(&name[0], window))
@@ -147,11 +146,6 @@ bool PlayVideo(const std::string& file, HWND window)
     const bool ok = player.Render(nullptr, 2.0f); // twice its own size, centred
     player.Shutdown();
     return ok;
-#else
-    (void)window; // place of the video player: wired in once qVidPlayer is in the tree
-    std::fprintf(stderr, "demo: no video player in this tree, %s skipped\n", file.c_str());
-    return false;
-#endif
 }
 
 } // namespace

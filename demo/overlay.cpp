@@ -1,5 +1,5 @@
-// Demo overlay through qD3DFont; while the font is not in the tree its place stays empty and
-// the same lines go to the console only.
+// Demo overlay through qD3DFont: the lines of Overlay::Lines drawn over the frame, and the
+// console's progress line.
 #include "overlay.h"
 
 #include <cstdio>
@@ -9,9 +9,7 @@ namespace demo
 {
 
 Overlay::Overlay()
-#if QDEMO_HAVE_FONT
     : m_ready(false), m_restored(false)
-#endif
 {
 }
 
@@ -19,55 +17,39 @@ Overlay::~Overlay() { Shutdown(); }
 
 bool Overlay::Init()
 {
-#if QDEMO_HAVE_FONT
     char face[] = "Arial";
     m_ready = m_font.Init(face, 12, 0);
     m_restored = m_ready && m_font.Restore();
     return m_ready && m_restored;
-#else
-    return false; // place of the texture font overlay
-#endif
 }
 
 void Overlay::Shutdown()
 {
-#if QDEMO_HAVE_FONT
     if (m_restored)
         m_font.Invalidate();
     if (m_ready)
         m_font.Shutdown();
     m_ready = m_restored = false;
-#endif
 }
 
 bool Overlay::HasFont() const
 {
-#if QDEMO_HAVE_FONT
     return m_ready && m_restored;
-#else
-    return false;
-#endif
 }
 
 bool Overlay::BeforeReset()
 {
-#if QDEMO_HAVE_FONT
     if (m_restored)
         m_font.Invalidate();
     m_restored = false;
-#endif
     return true;
 }
 
 bool Overlay::AfterReset()
 {
-#if QDEMO_HAVE_FONT
     if (m_ready)
         m_restored = m_font.Restore();
     return !m_ready || m_restored;
-#else
-    return true;
-#endif
 }
 
 std::string Overlay::Lines(float fps, const LevelStats& stats, const qVector3& eye)
@@ -86,7 +68,6 @@ std::string Overlay::Lines(float fps, const LevelStats& stats, const qVector3& e
 
 void Overlay::Render(float fps, const LevelStats& stats, const qVector3& eye)
 {
-#if QDEMO_HAVE_FONT
     if (!HasFont())
         return;
     std::string text = Lines(fps, stats, eye);
@@ -104,11 +85,6 @@ void Overlay::Render(float fps, const LevelStats& stats, const qVector3& eye)
         y += 18.0f;
         start = end + 1;
     }
-#else
-    (void)fps; // place of the texture font overlay
-    (void)stats;
-    (void)eye;
-#endif
 }
 
 void Overlay::Progress(int frame, int frames, float fps)

@@ -31,11 +31,9 @@ public:
     static std::string Lines(float fps, const LevelStats& stats, const qVector3& eye);
 
 private:
-#if QDEMO_HAVE_FONT
     qD3DFont m_font;
     bool     m_ready;
     bool     m_restored;
-#endif
 };
 
 } // namespace demo

@@ -60,12 +60,8 @@ Scene::Scene()
       m_level(nullptr),
 #endif
       m_levelLoaded(false),
-#if QDEMO_HAVE_MD2
       m_figureLoaded(false),
-#endif
-#if QDEMO_HAVE_PARTICLES
       m_fountainReady(false),
-#endif
       m_skin(0xFFFF), m_spark(0xFFFF), m_levelSeconds(0), m_walkSeconds(0), m_measured(0),
       m_rendered(0)
 {
@@ -117,43 +113,30 @@ bool Scene::InitFigure(const std::string& dir)
             m_animations.push_back(Animation{base, index, 0});
         ++m_animations.back().count;
     }
-#if QDEMO_HAVE_MD2
     std::string path = dir + "figure.md2";
     m_figureLoaded = m_figure.Load(&path[0]) == 1;
     return m_figureLoaded;
-#else
-    return false; // place of the MD2 figure: wired in once qMd2Model is in the tree
-#endif
 }
 
 bool Scene::InitFountain(const std::string& dir)
 {
     m_spark = m_textures.LoadFromFile((dir + "spark.tga").c_str());
-#if QDEMO_HAVE_PARTICLES
     std::string path = dir + "fountain.txt";
     if (!m_fountain.LoadPropsFromFile(&path[0]))
         return false;
     char name[] = "fountain";
     m_fountainReady = m_fountain.Init(name, 1, m_fountainPos, qVector3(0, 0, 0), false, 2000);
     return m_fountainReady;
-#else
-    (void)dir;
-    return false; // place of the particle fountain: wired in once qD3DParticleSystem is here
-#endif
 }
 
 void Scene::Shutdown()
 {
-#if QDEMO_HAVE_PARTICLES
     if (m_fountainReady)
         m_fountain.Shutdown();
     m_fountainReady = false;
-#endif
-#if QDEMO_HAVE_MD2
     if (m_figureLoaded)
         m_figure.Destroy();
     m_figureLoaded = false;
-#endif
     if (m_levelLoaded)
     {
 #if QDEMO_HAVE_BSP
@@ -202,23 +185,19 @@ void Scene::SetStates(int width, int height)
 
 bool Scene::BeforeReset()
 {
-#if QDEMO_HAVE_PARTICLES
     if (m_fountainReady)
         m_fountain.Shutdown(); // the settings stay, the point buffer and the particles go
-#endif
     return true;
 }
 
 bool Scene::AfterReset()
 {
-#if QDEMO_HAVE_PARTICLES
     if (m_fountainReady)
     {
         char name[] = "fountain";
         m_fountainReady = m_fountain.Init(name, 1, m_fountainPos, qVector3(0, 0, 0), false, 2000);
         return m_fountainReady;
     }
-#endif
     return true;
 }
 
@@ -271,16 +250,22 @@ void Scene::RenderObjects(float seconds)
 
 void Scene::RenderFigure(float seconds)
 {
-#if QDEMO_HAVE_MD2
     if (!m_figureLoaded || m_animations.empty())
         return;
-    // The figure runs a circle round the first hall's centre, facing along its path; every
-    // few laps it stops to wave.
+    // The figure runs a circle round the first hall's centre, facing along its path, for
+    // seven seconds of every ten, and stands waving for the other three.
     const Animation* run = &m_animations[0];
+    const Animation* wave = &m_animations[0];
     for (const Animation& a : m_animations)
+    {
         if (a.name == "run")
             run = &a;
-    const float angle = seconds * 0.9f;
+        if (a.name == "wave")
+            wave = &a;
+    }
+    const float cycle = std::fmod(seconds, 10.0f);
+    const bool  running = cycle < 7.0f;
+    const float angle = (std::floor(seconds / 10.0f) * 7.0f + (running ? cycle : 7.0f)) * 0.9f;
     qMatrix44   world; // turned to face along the circle, then moved onto it
     world.RotateY(-angle);
     world.Translate(m_figurePos.x + 1.8f * std::cos(angle), m_figurePos.y,
@@ -288,18 +273,15 @@ void Scene::RenderFigure(float seconds)
     pDev->SetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX*>(&world));
     m_textures.BindTexture(m_skin, 0);
     m_light.Enable_Lighting();
-    const int frame = run->first + int(seconds * 10.0f) % run->count;
+    const Animation* now = running ? run : wave;
+    const int frame = now->first + int(seconds * 10.0f) % now->count;
     m_figure.Render(frame);
     qMatrix44 identity;
     pDev->SetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX*>(&identity));
-#else
-    (void)seconds; // place of the MD2 figure
-#endif
 }
 
 void Scene::RenderFountain(float seconds)
 {
-#if QDEMO_HAVE_PARTICLES
     if (!m_fountainReady)
         return;
     (void)seconds;
@@ -311,9 +293,6 @@ void Scene::RenderFountain(float seconds)
     pDev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     pDev->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
     pDev->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
-#else
-    (void)seconds; // place of the particle fountain
-#endif
 }
 
 #if QDEMO_HAVE_BSP

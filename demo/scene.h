@@ -81,14 +81,10 @@ private:
     LevelStandIn m_level; // stand-in until the BSP level is in the tree
 #endif
     bool m_levelLoaded;
-#if QDEMO_HAVE_MD2
     qMd2Model m_figure;
     bool      m_figureLoaded;
-#endif
-#if QDEMO_HAVE_PARTICLES
     qD3DParticleSystem m_fountain;
     bool               m_fountainReady;
-#endif
     qD3DTextureManager m_textures; // the figure's skin and the fountain's spark
     unsigned short     m_skin;
     unsigned short     m_spark;

@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#if __has_include("model/qmd2model.h")
 #include "model/qmd2model.h"
-#endif
 
 namespace
 {
@@ -170,13 +168,11 @@ TEST(DemoFigure, Md2SectionsLieWhereTheHeaderSaysAndNameTheAnimations)
     EXPECT_EQ((std::map<std::string, int>{{"run", 6}, {"stand", 4}, {"wave", 4}}), animations);
     EXPECT_NEAR(1.8f, tallest, 0.1f) << "standing, the figure is about 1.8 units tall (file z is up)";
 
-#if __has_include("model/qmd2model.h")
     qMd2Model model;
     std::string path = kAssets + "figure.md2";
     ASSERT_EQ(1, model.Load(&path[0]));
     EXPECT_EQ(int(frames), model.GetFrameCount());
     EXPECT_EQ(int(tris), model.GetTriangleCount());
-#endif
 }
 
 TEST(DemoFountain, PropertyFileHasTwelveCrLfLinesOfCommaSeparatedNumbers)

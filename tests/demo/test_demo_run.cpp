@@ -98,9 +98,7 @@ bool DarkTile(uint32_t c)
     const int hi = std::max(R(c), std::max(G(c), B(c)));
     return hi >= 40 && hi < 140 && std::abs(R(c) - B(c)) < 30; // slate grey, darker than grout
 }
-#if __has_include("d3d/qd3dfont.h")
 bool OverlayYellow(uint32_t c) { return R(c) > 180 && G(c) > 180 && B(c) < 120; }
-#endif
 
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern)
 {
@@ -153,11 +151,9 @@ TEST_F(DemoRun, ScriptedWalkExitsWithSummaryAndScreenshotsShowingTheLevel)
         EXPECT_GT(Share(p, 0, 0, 1, 1, Brick), 0.03);
         EXPECT_GT(Share(p, 0, 0.8, 1, 1, LightTile), 0.05);
         EXPECT_GT(Share(p, 0, 0.8, 1, 1, DarkTile), 0.05);
-#if __has_include("d3d/qd3dfont.h")
         // The overlay's yellow text in the top left corner, and nowhere near the bottom.
         EXPECT_GT(Share(p, 0, 0, 0.4, 0.15, OverlayYellow), 0.01);
         EXPECT_LT(Share(p, 0, 0.5, 1, 1, OverlayYellow), 0.001);
-#endif
     }
 }
 
@@ -181,9 +177,7 @@ TEST_F(DemoRun, LostDeviceIsResetThroughTheCallbacksAndTheWalkGoesOn)
     ASSERT_TRUE(ReadBitmap(shots[1], p));
     EXPECT_GT(Share(p, 0, 0, 1, 1, Brick), 0.03);
     EXPECT_GT(Share(p, 0, 0.8, 1, 1, LightTile), 0.05);
-#if __has_include("d3d/qd3dfont.h")
     EXPECT_GT(Share(p, 0, 0, 0.4, 0.15, OverlayYellow), 0.01) << "the font was restored";
-#endif
 }
 
 TEST_F(DemoRun, WithoutDisplayOrFramesItWalksTheDefaultScriptedRun)
@@ -195,7 +189,6 @@ TEST_F(DemoRun, WithoutDisplayOrFramesItWalksTheDefaultScriptedRun)
     EXPECT_EQ(1u, Matches(r.out, "screenshot: ([^\\n]+)").size()) << r.out;
 }
 
-#if __has_include("video/qvidplayer.h")
 TEST_F(DemoRun, VideoPlaysBeforeTheLevelAndAMissingClipIsSkipped)
 {
     // The clip is two seconds long, and the player blocks until it ends.
@@ -216,7 +209,6 @@ TEST_F(DemoRun, VideoPlaysBeforeTheLevelAndAMissingClipIsSkipped)
     EXPECT_NE(std::string::npos, r.err.find("cannot play missing.avi")) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("summary: 5 frames in")) << r.out;
 }
-#endif
 
 TEST_F(DemoRun, RefusesBadCommandLinesAndMissingAssets)
 {
