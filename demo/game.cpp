@@ -103,7 +103,7 @@ bool Game::Start(HWND window, const Options& options)
     std::printf("device: %dx%d\n", m_width, m_height);
 
     m_pos = qVector3(kPath[0].x, kPath[0].y, kPath[0].z);
-    if (!m_scene.Init(options, m_pos))
+    if (!m_scene.Init(options))
         return false;
     m_scene.SetStates(m_width, m_height);
     const bool font = m_overlay.Init();
@@ -241,17 +241,17 @@ bool Game::Frame()
     }
     if (shot)
     {
+        // The manager writes the first free name of its numbering: the same one found here.
+        char name[64] = "";
+        for (int n = 0; n < 1000; ++n)
+        {
+            std::snprintf(name, sizeof name, "screen shots/shot%03d.bmp", n);
+            struct stat st;
+            if (stat(name, &st) != 0)
+                break;
+        }
         if (m_manager.ScreenShot(nullptr))
         {
-            // The manager numbers its files itself; the newest is the highest number taken.
-            char name[64];
-            for (int n = 999; n >= 0; --n)
-            {
-                std::snprintf(name, sizeof name, "screen shots/shot%03d.bmp", n);
-                struct stat st;
-                if (stat(name, &st) == 0)
-                    break;
-            }
             m_shots.push_back(name);
             std::printf("screenshot: %s\n", name);
         }

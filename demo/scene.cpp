@@ -69,9 +69,8 @@ Scene::Scene()
 
 Scene::~Scene() { Shutdown(); }
 
-bool Scene::Init(const Options& options, const qVector3& start)
+bool Scene::Init(const Options& options)
 {
-    (void)start;
     char dir[256];
     std::snprintf(dir, sizeof dir, "%s", options.assets.c_str());
     char file[] = "level.txt";

@@ -41,7 +41,7 @@ public:
     ~Scene();
 
     // After qD3DManager::Init: loads everything from the asset directory.
-    bool Init(const Options& options, const qVector3& start);
+    bool Init(const Options& options);
     void Shutdown();
 
     // Device states the scene needs: projection, light, fog, filtering. After Init and after
