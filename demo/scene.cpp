@@ -17,15 +17,6 @@ const float kPi = 3.14159265f;
 // Fog and clear colour: a dusky blue, so fogged distance reads as depth.
 const unsigned char kFogR = 40, kFogG = 48, kFogB = 64;
 
-D3DCOLORVALUE Colour(float r, float g, float b, float a = 1.0f)
-{
-    D3DCOLORVALUE c;
-    c.r = r;
-    c.g = g;
-    c.b = b;
-    c.a = a;
-    return c;
-}
 } // namespace
 
 std::vector<std::string> ReadMd2FrameNames(const std::string& path)
@@ -160,10 +151,11 @@ void Scene::SetStates(int width, int height)
 
     // A warm point light under the first hall's ceiling and a soft ambient: they light the
     // figure (the level draws unlit, with its own vertex colours).
-    m_light.Light_Set_Point(0, Colour(1.0f, 0.9f, 0.7f), Colour(0, 0, 0), Colour(0.2f, 0.2f, 0.2f),
-                            qVector3(0.0f, 3.5f, 1.0f), 20.0f, 1.0f, 0.05f, 0.0f);
+    m_light.Light_Set_Point(0, D3DCOLORVALUE{1.0f, 0.9f, 0.7f, 1.0f}, D3DCOLORVALUE{0, 0, 0, 1},
+                            D3DCOLORVALUE{0.2f, 0.2f, 0.2f, 1.0f}, qVector3(0.0f, 3.5f, 1.0f),
+                            20.0f, 1.0f, 0.05f, 0.0f);
     m_light.Light_Enable(0);
-    D3DCOLORVALUE white = Colour(1, 1, 1), grey = Colour(0.9f, 0.9f, 0.9f), black = Colour(0, 0, 0);
+    D3DCOLORVALUE white{1, 1, 1, 1}, grey{0.9f, 0.9f, 0.9f, 1}, black{0, 0, 0, 1};
     m_light.Material_Set(0, white, grey, black, black, 0.0f);
     m_light.Material_Activate(0);
     m_light.Set_AmbientColor(0x00C0C0C0);
