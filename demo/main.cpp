@@ -154,6 +154,11 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // a watching test sees every line at once
     demo::Options options;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        Usage(argv[0]);
+        return 0;
+    }
     if (!Parse(argc, argv, options))
     {
         Usage(argv[0]);
