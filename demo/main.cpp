@@ -38,13 +38,14 @@ void Usage(const char* self)
 {
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--choose] [--video FILE] [--assets DIR]\n"
-                 "          [--mode WIDTHxHEIGHTxBITS] [--shots N]\n"
+                 "          [--mode WIDTHxHEIGHTxBITS] [--shots N] [--lose-device N]\n"
                  "  --frames N   walk the scripted path for N frames, then print a summary\n"
                  "               (the default without a display: 240)\n"
                  "  --choose     choose adapter, device and mode in the selection dialog\n"
                  "  --video FILE play a video clip before the level\n"
                  "  --assets DIR the generated assets (default: the build's demo/assets)\n"
-                 "  --mode       the wanted display mode (default 800x600x32)\n"
+                 "  --mode       the wanted display mode (default 800x600x32; on a display\n"
+                 "               the desktop's size)\n"
                  "  --shots N    screenshots of a scripted run (default 4)\n"
                  "  --lose-device N  the device is lost at frame N and given back three frames\n"
                  "               later, as when the user switches away (Linux platform only)\n",
