@@ -31,6 +31,10 @@
 #include "model/qmd2model.h"
 #include "d3d/qd3dparticlesystem.h"
 
+// Scene content: the BSP level (text polygon file, tree, frustum-culled drawing; the debug
+// library adds its debug view).
+#include "d3d/qd3dbsp.h"
+
 // Input: the shared DirectInput 8 object, the keyboard and the mouse.
 #include "input/qinput.h"
 #include "input/qkeyboard.h"

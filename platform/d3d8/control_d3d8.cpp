@@ -380,6 +380,11 @@ void ClearD3DTrace()
     qp::d3d::ClearTraceRecords();
 }
 
+void SetD3DSkipRaster(bool skip)
+{
+    qp::d3d::SetRasterSkipped(skip);
+}
+
 void LoseDevice()
 {
     qp::d3d::ForEachDevice([](qp::d3d::Device* d) { d->SetLoss(qp::d3d::Device::Loss::Lost); });

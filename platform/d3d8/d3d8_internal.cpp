@@ -23,6 +23,7 @@ struct Bookkeeping
     std::atomic<int>                    live{0};
     bool                                trace = false;
     std::vector<platctl::D3DCallRecord> records;
+    bool                                skipRaster = false;
 };
 
 Bookkeeping& Books()
@@ -114,6 +115,17 @@ void ResetBookkeeping()
     Bookkeeping& b = Books();
     b.trace = false;
     b.records.clear();
+    b.skipRaster = false;
+}
+
+bool RasterSkipped()
+{
+    return Books().skipRaster;
+}
+
+void SetRasterSkipped(bool skip)
+{
+    Books().skipRaster = skip;
 }
 
 void SetTrace(bool on)

@@ -40,6 +40,10 @@ std::string ArgText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 HRESULT Answer(const char* method, HRESULT hr, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
+// True while the control interface has the rasteriser switched off (draws check and count only).
+bool RasterSkipped();
+void SetRasterSkipped(bool skip);
+
 } // namespace d3d
 } // namespace qp
 

@@ -124,6 +124,13 @@ void Device::Rasterise(D3DPRIMITIVETYPE type, UINT primitives, const BYTE* verti
                        UINT vertexCount, UINT firstVertex, const void* indices, UINT indexSize,
                        UINT indexCount, UINT startIndex, INT baseVertex)
 {
+    if (RasterSkipped())
+    {
+        // Checked and counted like a drawn call, without the pixels (benchmarks of callers).
+        if (IsTriangles(type))
+            m_trianglesDrawn += primitives;
+        return;
+    }
     raster::DrawState state{};
     if (!GetSurfaceMemory(m_renderTarget, state.target) || !state.target.bits)
         return;

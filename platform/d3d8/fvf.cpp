@@ -91,16 +91,25 @@ bool DescribeFvf(DWORD fvf, FvfLayout& out)
     return true;
 }
 
-bool FvfValid(DWORD fvf)
-{
-    FvfLayout l;
-    return DescribeFvf(fvf, l) && Drawable(l);
-}
-
+// Every draw call asks both for the current format, three times in all, and games draw with one
+// format for long runs: the last code's answer is kept. 0xFFFFFFFF has reserved bits set, so
+// "not drawable, size 0" is its true answer.
 UINT FvfVertexSize(DWORD fvf)
 {
-    FvfLayout l;
-    return DescribeFvf(fvf, l) && Drawable(l) ? l.size : 0;
+    static thread_local DWORD lastCode = 0xFFFFFFFF;
+    static thread_local UINT  lastSize = 0;
+    if (fvf != lastCode)
+    {
+        FvfLayout l;
+        lastSize = DescribeFvf(fvf, l) && Drawable(l) ? l.size : 0;
+        lastCode = fvf;
+    }
+    return lastSize;
+}
+
+bool FvfValid(DWORD fvf)
+{
+    return FvfVertexSize(fvf) != 0;
 }
 
 } // namespace d3d

@@ -181,6 +181,10 @@ struct D3DCallRecord
 QPLATAPI void                       SetD3DTrace(bool on);
 QPLATAPI std::vector<D3DCallRecord> D3DTrace();
 QPLATAPI void                       ClearD3DTrace();
+/* Draws without pixels: with the switch on, every draw call is checked and counted (and
+   traced) as usual, but the rasteriser is not run, so a benchmark measures the caller alone.
+   Off by default; ResetAll() turns it off. */
+QPLATAPI void SetD3DSkipRaster(bool skip);
 /* Device loss: every device is lost (TestCooperativeLevel D3DERR_DEVICELOST); RestoreDevice:
    the window is back (D3DERR_DEVICENOTRESET until a successful Reset). */
 QPLATAPI void LoseDevice();

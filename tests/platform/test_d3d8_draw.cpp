@@ -295,6 +295,36 @@ TEST_F(DrawCalls, ValidDrawsReachTheRasteriser)
     small->Release();
 }
 
+// The benchmarks' switch: draws are checked, counted and traced, and no pixel changes; ResetAll
+// turns it off again.
+TEST_F(DrawCalls, WithoutRasterDrawsAreCheckedAndCountedButLeaveNoPixels)
+{
+    IDirect3DDevice8* dev = Device();
+    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.f, 0);
+    platctl::SetD3DSkipRaster(true);
+    platctl::SetD3DTrace(true);
+    ASSERT_EQ(D3D_OK, dev->BeginScene());
+    EXPECT_EQ(D3D_OK, dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    EXPECT_EQ(D3DERR_INVALIDCALL, dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 5)) << "still checked";
+    EXPECT_EQ(D3D_OK, dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, m_vertices, sizeof(ScreenVertex)));
+    ASSERT_EQ(D3D_OK, dev->EndScene());
+    EXPECT_EQ(D3DCOLOR_XRGB(0, 0, 0), BackBufferPixel(30, 30));
+    EXPECT_EQ(2, platctl::D3DCallCount("IDirect3DDevice8::DrawPrimitive"));
+    EXPECT_EQ(5u, platctl::D3DTrace().size()); // begin, three draws, end
+    D3DDEVINFO_D3DVERTEXSTATS stats{};
+    ASSERT_EQ(D3D_OK, dev->GetInfo(D3DDEVINFOID_VERTEXSTATS, &stats, sizeof stats));
+    EXPECT_EQ(4u, stats.NumRenderedTriangles);
+
+    platctl::ResetAll();
+    dev->SetStreamSource(0, m_vb, sizeof(ScreenVertex));
+    ASSERT_EQ(D3D_OK, dev->BeginScene());
+    EXPECT_EQ(D3D_OK, dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    ASSERT_EQ(D3D_OK, dev->EndScene());
+    EXPECT_EQ(D3DCOLOR_XRGB(255, 255, 255), BackBufferPixel(30, 30));
+}
+
 TEST_F(DrawCalls, ADeclarationShaderDrawsLikeItsVertexFormat)
 {
     IDirect3DDevice8* dev = Device();
