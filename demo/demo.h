@@ -10,19 +10,13 @@
 // ---- Subsystems --------------------------------------------------------------------------------
 // Each one plugs into the demo at one place: the level and the objects in the scene, the font
 // in the overlay, keyboard and mouse in the input, the video player in main.
+#include "d3d/qd3dbsp.h"
 #include "d3d/qd3dfont.h"
 #include "d3d/qd3dparticlesystem.h"
 #include "input/qkeyboard.h"
 #include "input/qmouse.h"
 #include "model/qmd2model.h"
 #include "video/qvidplayer.h"
-// The BSP level: until qD3DBsp is in the tree, the scene's marked stand-in draws the level.
-#if __has_include("d3d/qd3dbsp.h")
-#define QDEMO_HAVE_BSP 1
-#include "d3d/qd3dbsp.h"
-#else
-#define QDEMO_HAVE_BSP 0
-#endif
 
 namespace demo
 {

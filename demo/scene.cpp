@@ -47,9 +47,7 @@ std::vector<std::string> ReadMd2FrameNames(const std::string& path)
 
 Scene::Scene()
     :
-#if QDEMO_HAVE_BSP
       m_level(nullptr),
-#endif
       m_levelLoaded(false),
       m_figureLoaded(false),
       m_fountainReady(false),
@@ -65,14 +63,9 @@ bool Scene::Init(const Options& options)
     char dir[256];
     std::snprintf(dir, sizeof dir, "%s", options.assets.c_str());
     char file[] = "level.txt";
-#if QDEMO_HAVE_BSP
     m_level = new DemoLevel;
     m_levelLoaded = m_level->Init(dir, file);
     m_describe = "level: qD3DBsp";
-#else
-    m_levelLoaded = m_level.Init(dir, file);
-    m_describe = "level: stand-in (no qD3DBsp in this tree)";
-#endif
     if (!m_levelLoaded)
     {
         std::fprintf(stderr, "demo: cannot load the level %slevel.txt\n", dir);
@@ -129,17 +122,11 @@ void Scene::Shutdown()
     m_figureLoaded = false;
     if (m_levelLoaded)
     {
-#if QDEMO_HAVE_BSP
         m_level->Shutdown();
-#else
-        m_level.Shutdown();
-#endif
     }
     m_levelLoaded = false;
-#if QDEMO_HAVE_BSP
     delete m_level;
     m_level = nullptr;
-#endif
     m_textures.ReleaseTextureHandles();
 }
 
@@ -195,11 +182,7 @@ bool Scene::AfterReset()
 void Scene::DrawLevel(const qVector3& eye)
 {
     qVector3 pos = eye;
-#if QDEMO_HAVE_BSP
     m_level->Render(pos);
-#else
-    m_level.Render(pos);
-#endif
 }
 
 void Scene::RenderLevel(const qVector3& eye, bool measure)
@@ -286,7 +269,6 @@ void Scene::RenderFountain(float seconds)
     pDev->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
 }
 
-#if QDEMO_HAVE_BSP
 void DemoLevel::Fill(LevelStats& s) const
 {
 #ifdef _DEBUG
@@ -301,18 +283,12 @@ void DemoLevel::Fill(LevelStats& s) const
     (void)s; // the release library keeps no statistics
 #endif
 }
-#endif
 
 LevelStats Scene::Stats() const
 {
     LevelStats s;
-#if QDEMO_HAVE_BSP
     if (m_level)
         m_level->Fill(s);
-#else
-    s.polysLoaded = m_level.PolysLoaded();
-    s.polysDrawn = m_level.PolysDrawn();
-#endif
     return s;
 }
 

@@ -5,7 +5,6 @@
 #define QDEMO_SCENE_H
 
 #include "demo.h"
-#include "levelstandin.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +23,6 @@ struct LevelStats
     int  trisDrawn = 0;
 };
 
-#if QDEMO_HAVE_BSP
 // The level's build and frame statistics are protected members of the debug library's
 // qD3DBsp: a game reads them through a class of its own.
 class DemoLevel : public qD3DBsp
@@ -32,7 +30,6 @@ class DemoLevel : public qD3DBsp
 public:
     void Fill(LevelStats& stats) const;
 };
-#endif
 
 class Scene
 {
@@ -74,15 +71,11 @@ private:
     void  RenderFountain(float seconds);
     void  DrawLevel(const qVector3& eye);
 
-    qD3DLight m_light;
-#if QDEMO_HAVE_BSP
-    DemoLevel* m_level; // large (its node pool): on the heap
-#else
-    LevelStandIn m_level; // stand-in until the BSP level is in the tree
-#endif
-    bool m_levelLoaded;
-    qMd2Model m_figure;
-    bool      m_figureLoaded;
+    qD3DLight          m_light;
+    DemoLevel*         m_level;         // large (its node pool): on the heap
+    bool               m_levelLoaded;
+    qMd2Model          m_figure;
+    bool               m_figureLoaded;
     qD3DParticleSystem m_fountain;
     bool               m_fountainReady;
     qD3DTextureManager m_textures; // the figure's skin and the fountain's spark

@@ -128,12 +128,10 @@ TEST_F(DemoRun, ScriptedWalkExitsWithSummaryAndScreenshotsShowingTheLevel)
     EXPECT_NE(std::string::npos, log.find("D3DManager::Init -> OK")) << log;
     for (const char* bad : {"Fehler", "failed"})
         EXPECT_EQ(std::string::npos, log.find(bad)) << bad << " in the log:\n" << log;
-#if __has_include("d3d/qd3dbsp.h")
     // The debug library's BSP statistics: the level's polygons were split into a tree.
     const std::vector<std::string> nodes = Matches(r.out, "splits, (\\d+) nodes");
     ASSERT_EQ(1u, nodes.size()) << r.out;
     EXPECT_GT(std::stoi(nodes[0]), 1);
-#endif
 
     const std::vector<std::string> size = Matches(r.out, "device: (\\d+x\\d+)");
     ASSERT_EQ(1u, size.size()) << r.out;
