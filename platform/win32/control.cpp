@@ -39,6 +39,8 @@ void RegisterResetHook(void (*hook)())
 
 void UnregisterResetHook(void (*hook)())
 {
+    // A library is being unloaded: the method names it passed to the failure book die with it.
+    ForgetInjectionAddresses();
     ControlState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
     for (auto it = s.resetHooks.begin(); it != s.resetHooks.end(); ++it)

@@ -5,7 +5,6 @@
 
 #include <platctl.h>
 
-#include <mutex>
 #include <unordered_map>
 
 namespace qp
@@ -27,26 +26,32 @@ struct MethodEntry
     std::vector<Failure> failures;
 };
 
+// Unguarded, like the rest of the platform's bookkeeping: the game drives every interface from
+// its one thread, and a lock here would cost more than the lookup on every call of a frame.
 struct Injection
 {
-    std::mutex lock;
     // Entries by name; element addresses stay put, so the pointer cache can keep them.
     std::unordered_map<std::string, MethodEntry>  methods;
     std::unordered_map<const char*, MethodEntry*> byPointer;
 };
 
+// A plain global, not a function-local static: the lookup runs on every interface call of a
+// frame, and the guard of a local static costs a thread-local access each time. The windowing
+// library is loaded before every library that calls it, so it is built before their first call.
+Injection g_book;
+
 Injection& Book()
 {
-    static Injection b;
-    return b;
+    return g_book;
 }
 
-// Callers pass string literals or names built once, so the address is a fast first key; a
-// recycled address with another name must not reach the wrong entry.
+// Interface methods pass their name as a string literal (storage for the whole run), so its
+// address is the key: no string is hashed or compared on a call. Names given by the control
+// interface as std::string go through the name map only and never reach the pointer cache.
 MethodEntry& Entry(Injection& b, const char* method)
 {
     auto hit = b.byPointer.find(method);
-    if (hit != b.byPointer.end() && hit->second->name == method)
+    if (hit != b.byPointer.end())
         return *hit->second;
     MethodEntry& e = b.methods[method];
     if (e.name.empty())
@@ -58,7 +63,6 @@ MethodEntry& Entry(Injection& b, const char* method)
 void ResetInjection()
 {
     Injection&                  b = Book();
-    std::lock_guard<std::mutex> g(b.lock);
     b.methods.clear();
     b.byPointer.clear();
 }
@@ -70,12 +74,16 @@ struct HookRegistrar
 } g_registrar;
 } // namespace
 
+void ForgetInjectionAddresses()
+{
+    g_book.byPointer.clear();
+}
+
 HRESULT InjectedResult(const char* method)
 {
     if (!method)
         return S_OK;
     Injection&                  b = Book();
-    std::lock_guard<std::mutex> g(b.lock);
     MethodEntry&                e = Entry(b, method);
     long long                   call = ++e.calls;
     HRESULT                     answer = S_OK;
@@ -100,7 +108,6 @@ namespace platctl
 void FailCall(const std::string& method, HRESULT result, int nth, int times)
 {
     qp::Injection&              b = qp::Book();
-    std::lock_guard<std::mutex> g(b.lock);
     qp::MethodEntry&            e = b.methods[method];
     if (e.name.empty())
         e.name = method;
@@ -114,7 +121,6 @@ void FailCall(const std::string& method, HRESULT result, int nth, int times)
 void ClearFailures()
 {
     qp::Injection&              b = qp::Book();
-    std::lock_guard<std::mutex> g(b.lock);
     for (auto& m : b.methods)
         m.second.failures.clear();
 }
@@ -122,7 +128,6 @@ void ClearFailures()
 int CallCount(const std::string& method)
 {
     qp::Injection&              b = qp::Book();
-    std::lock_guard<std::mutex> g(b.lock);
     auto                        it = b.methods.find(method);
     return it == b.methods.end() ? 0 : int(it->second.calls);
 }

@@ -20,9 +20,12 @@ QPLATAPI void RegisterResetHook(void (*hook)());
 QPLATAPI void UnregisterResetHook(void (*hook)());
 
 // Failure injection by method name, for every platform library: counts the call of `method`
-// ("IDirect3DDevice8::CreateTexture") and answers the result that platctl::FailCall set up for
+// ("IDirect3DDevice8::CreateTexture", a string literal or another string that lives as long as
+// the library: its address is the fast key) and answers the result that platctl::FailCall set up for
 // this call, else S_OK. The method then returns that result and does nothing else.
 QPLATAPI HRESULT InjectedResult(const char* method);
+// Drops the address keys (counts and failures stay, by name); called when a library unloads.
+void ForgetInjectionAddresses();
 
 // True when no window may be shown and no modal box may block (tests, no display).
 QPLATAPI bool Headless();
