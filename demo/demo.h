@@ -33,6 +33,8 @@ struct Options
     int         bits = 32;
     int         shots = 4;       // screenshots of a scripted run
     int         loseAt = 0;      // --lose-device N: the device is lost at frame N (0: never)
+    std::string capture;         // --capture DIR: scripted frames on a simulated clock, the
+                                 // shot frames read from the back buffer into DIR/frameN.bmp
 };
 
 // One line naming the subsystems in use, for the start of the run's output.

@@ -3,6 +3,8 @@
 // and the overlay text, and Present.
 #include "game.h"
 
+#include "backbuffer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +43,7 @@ Game* Game::s_game = nullptr;
 Game::Game()
     : m_window(nullptr), m_started(false), m_quit(false), m_frame(0), m_width(0), m_height(0),
       m_yaw(0), m_pitch(0), m_camYaw(0), m_camPitch(0), m_lastPrintTime(-1.0f), m_polysDrawn(0),
-      m_resets(0), m_lost(false)
+      m_resets(0), m_lost(false), m_captures(0)
 {
 }
 
@@ -221,24 +223,37 @@ bool Game::Frame()
     const LevelStats stats = m_scene.Stats();
     m_polysDrawn += stats.polysDrawn;
 
-    const float seconds = m_timer.GetDuration();
+    // --capture: a simulated clock of 30 frames a second drives the figure, the fountain and
+    // the overlay's rate, so that every run (on every system) draws the same frames.
+    const bool  capture = !m_options.capture.empty();
+    const float seconds = capture ? float(m_frame) / 30.0f : m_timer.GetDuration();
     if (SUCCEEDED(pDev->BeginScene()))
     {
-        m_scene.RenderObjects(seconds);
-        m_overlay.Render(m_timer.GetFramesPerSec(), stats, m_pos);
+        m_scene.RenderObjects(seconds, capture);
+        m_overlay.Render(capture ? 30.0f : m_timer.GetFramesPerSec(), stats, m_pos);
         pDev->EndScene();
+    }
+
+    // Screenshots: F12, and evenly along a scripted run. The manager's own numbering.
+    const int every =
+        m_options.scripted && m_options.shots > 0 ? m_options.frames / m_options.shots : 0;
+    const bool scriptedShot = every > 0 && (m_frame + 1) % every == every / 2;
+    if (capture && scriptedShot && m_captures < m_options.shots)
+    {
+        // Read before Present: Wine answers the front buffer with black.
+        const std::string name =
+            m_options.capture + "/frame" + std::to_string(m_captures++) + ".bmp";
+        std::string error;
+        if (CaptureBackBuffer(name.c_str(), &error))
+            std::printf("capture: %s\n", name.c_str());
+        else
+            std::fprintf(stderr, "demo: capture failed: %s\n", error.c_str());
     }
     pDev->Present(nullptr, nullptr, nullptr, nullptr);
     ++m_frame;
 
-    // Screenshots: F12, and evenly along a scripted run. The manager's own numbering.
     bool shot = m_input.ScreenShot();
-    if (m_options.scripted && m_options.shots > 0)
-    {
-        const int every = m_options.frames / m_options.shots;
-        shot = shot || (every > 0 && m_frame % every == every / 2 &&
-                        int(m_shots.size()) < m_options.shots);
-    }
+    shot = shot || (scriptedShot && int(m_shots.size()) < m_options.shots);
     if (shot)
     {
         // The manager writes the first free name of its numbering: the same one found here.

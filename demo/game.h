@@ -60,6 +60,7 @@ private:
     int         m_resets;
     bool        m_lost; // --lose-device: lost by the demo, not yet given back
     std::vector<std::string> m_shots;
+    int                      m_captures; // --capture: frames written so far
 
     static Game* s_game; // for the reset callbacks, which take no argument
 };

@@ -1,7 +1,7 @@
 // Quarn 4D demo: a first-person walk through a generated level of rooms and corridors, with an
 // animated figure, a particle fountain, a light and fog and a text overlay.
 //   quarn_demo [--frames N] [--choose] [--video FILE] [--assets DIR] [--mode WxHxBITS] [--shots N]
-//              [--lose-device N]
+//              [--lose-device N] [--capture DIR]
 // With a display it runs in a window until Escape; without one (or with --frames) it walks a
 // scripted path for N frames, writes screenshots and prints a summary.
 #include "demo.h"
@@ -39,6 +39,7 @@ void Usage(const char* self)
     std::fprintf(stderr,
                  "usage: %s [--frames N] [--choose] [--video FILE] [--assets DIR]\n"
                  "          [--mode WIDTHxHEIGHTxBITS] [--shots N] [--lose-device N]\n"
+                 "          [--capture DIR]\n"
                  "  --frames N   walk the scripted path for N frames, then print a summary\n"
                  "               (the default without a display: 240)\n"
                  "  --choose     choose adapter, device and mode in the selection dialog\n"
@@ -48,7 +49,9 @@ void Usage(const char* self)
                  "               the desktop's size)\n"
                  "  --shots N    screenshots of a scripted run (default 4)\n"
                  "  --lose-device N  the device is lost at frame N and given back three frames\n"
-                 "               later, as when the user switches away (Linux platform only)\n",
+                 "               later, as when the user switches away (Linux platform only)\n"
+                 "  --capture DIR  scripted run on a simulated clock of 30 frames a second; the\n"
+                 "               shot frames are read from the back buffer into DIR/frameN.bmp\n",
                  self);
 }
 
@@ -99,6 +102,8 @@ bool Parse(int argc, char** argv, demo::Options& o)
             if (!ParseInt(argv[++i], 0, 100, o.shots))
                 return false;
         }
+        else if (arg == "--capture" && hasValue)
+            o.capture = argv[++i];
         else if (arg == "--lose-device" && hasValue)
         {
             if (!ParseInt(argv[++i], 1, 1000000, o.loseAt))

@@ -216,10 +216,10 @@ void Scene::RenderLevel(const qVector3& eye, bool measure)
     ++m_rendered;
 }
 
-void Scene::RenderObjects(float seconds)
+void Scene::RenderObjects(float seconds, bool simulatedClock)
 {
     RenderFigure(seconds);
-    RenderFountain(seconds);
+    RenderFountain(seconds, simulatedClock);
 }
 
 void Scene::RenderFigure(float seconds)
@@ -254,13 +254,14 @@ void Scene::RenderFigure(float seconds)
     pDev->SetTransform(D3DTS_WORLD, reinterpret_cast<D3DMATRIX*>(&identity));
 }
 
-void Scene::RenderFountain(float seconds)
+void Scene::RenderFountain(float seconds, bool simulatedClock)
 {
     if (!m_fountainReady)
         return;
-    (void)seconds;
-    // The fountain's clock is the system's millisecond clock, the one its Init read.
-    m_fountain.Update(timeGetTime() / 1000.0f);
+    // The fountain's clock is the system's millisecond clock, the one its Init read; on the
+    // simulated clock its first step counts as no time (that clock starts far below) and the
+    // later ones step exactly a frame.
+    m_fountain.Update(simulatedClock ? seconds : timeGetTime() / 1000.0f);
     m_textures.BindTexture(m_spark, 0);
     m_fountain.Render();
     // Back to what the rest of the frame expects: z writes on, no point sprites.

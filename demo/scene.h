@@ -53,7 +53,8 @@ public:
     // once more on a one-pixel viewport first, so that walk and rasterisation can be told apart.
     void RenderLevel(const qVector3& eye, bool measure);
     // Inside the game's scene: the figure and the fountain at the time given (seconds).
-    void RenderObjects(float seconds);
+    // simulatedClock: the fountain steps to `seconds` too instead of the system's clock.
+    void RenderObjects(float seconds, bool simulatedClock = false);
 
     LevelStats Stats() const;
     // Seconds spent in the level's render so far, all of it, and its walk alone (one-pixel
@@ -68,7 +69,7 @@ private:
     bool  InitFigure(const std::string& dir);
     bool  InitFountain(const std::string& dir);
     void  RenderFigure(float seconds);
-    void  RenderFountain(float seconds);
+    void  RenderFountain(float seconds, bool simulatedClock);
     void  DrawLevel(const qVector3& eye);
 
     qD3DLight          m_light;

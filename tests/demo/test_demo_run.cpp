@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -206,6 +207,37 @@ TEST_F(DemoRun, VideoPlaysBeforeTheLevelAndAMissingClipIsSkipped)
     EXPECT_EQ(0, r.code) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.err.find("cannot play missing.avi")) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("summary: 5 frames in")) << r.out;
+}
+
+// --capture, as the Wine check runs it: the shot frames read from the back buffer before
+// Present are the frames the screenshots then show, and on the simulated clock (figure,
+// fountain, overlay rate) a second run draws them again pixel for pixel.
+TEST_F(DemoRun, CaptureReadsTheShotFramesAndRepeatsThemOnTheSimulatedClock)
+{
+    ASSERT_EQ(0, mkdir("a", 0755));
+    ASSERT_EQ(0, mkdir("b", 0755));
+    const DemoResult first = RunDemo("--frames 40 --shots 2 --capture a");
+    ASSERT_EQ(0, first.code) << first.out << first.err;
+    const DemoResult second = RunDemo("--frames 40 --shots 2 --capture b");
+    ASSERT_EQ(0, second.code) << second.out << second.err;
+    const std::vector<std::string> shots = Matches(second.out, "screenshot: ([^\n]+)");
+    ASSERT_EQ(2u, shots.size()) << second.out;
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string name = "frame" + std::to_string(i) + ".bmp";
+        EXPECT_NE(std::string::npos, second.out.find("capture: b/" + name)) << second.out;
+        Picture a, b, shot;
+        ASSERT_TRUE(ReadBitmap("a/" + name, a));
+        ASSERT_TRUE(ReadBitmap("b/" + name, b));
+        ASSERT_TRUE(ReadBitmap(shots[i], shot));
+        EXPECT_TRUE(a.pixels == b.pixels) << "the two runs drew different frames";
+        ASSERT_EQ(shot.width, b.width);
+        ASSERT_EQ(shot.height, b.height);
+        EXPECT_TRUE(shot.pixels == b.pixels) << "the capture is not the frame presented";
+        const std::set<uint32_t> colours(b.pixels.begin(), b.pixels.end());
+        EXPECT_GT(colours.size(), 500u) << "a frame of " << colours.size() << " colours";
+    }
 }
 
 TEST_F(DemoRun, RefusesBadCommandLinesAndMissingAssets)
