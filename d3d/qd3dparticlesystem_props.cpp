@@ -7,6 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <windows.h>
 
 // ---- the system -----------------------------------------------------------------------------
@@ -181,6 +188,28 @@ bool WriteLine(FILE* f, const char* format, const float* v)
            std::fputs("\r\n", f) >= 0;
 }
 
+// Creates a new file for binary writing and fails when the name exists. Through the
+// descriptor layer, because fopen's "x" mode is newer than the C runtime older Windows ship.
+FILE* CreateExclusive(const char* path)
+{
+#if defined(_WIN32)
+    const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = _fdopen(fd, "wb");
+    if (!f)
+        _close(fd);
+#else
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    if (!f)
+        close(fd);
+#endif
+    return f;
+}
+
 // A file of our own beside the target: created exclusively, so that no file of the game's is
 // taken over. Empty when none could be made.
 std::string CreateTempBeside(const std::string& target, FILE*& out)
@@ -188,7 +217,7 @@ std::string CreateTempBeside(const std::string& target, FILE*& out)
     for (int i = 0; i < 100; ++i)
     {
         const std::string candidate = target + ".tmp" + std::to_string(i);
-        out = std::fopen(candidate.c_str(), "wbx");
+        out = CreateExclusive(candidate.c_str());
         if (out)
             return candidate;
     }
