@@ -26,10 +26,13 @@ struct Bookkeeping
     bool                                skipRaster = false;
 };
 
+// A plain global rather than a function-local static: every interface call reads it, and the
+// guard of a local static is a check on each of them.
+Bookkeeping g_books;
+
 Bookkeeping& Books()
 {
-    static Bookkeeping b;
-    return b;
+    return g_books;
 }
 
 void FormatInto(std::string& out, const char* fmt, va_list args)

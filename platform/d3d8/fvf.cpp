@@ -3,6 +3,8 @@
 // libqpd3d8 comes through here.
 #include "fvf.h"
 
+#include <atomic>
+
 namespace qp
 {
 namespace d3d
@@ -92,19 +94,22 @@ bool DescribeFvf(DWORD fvf, FvfLayout& out)
 }
 
 // Every draw call asks both for the current format, three times in all, and games draw with one
-// format for long runs: the last code's answer is kept. 0xFFFFFFFF has reserved bits set, so
-// "not drawable, size 0" is its true answer.
+// format for long runs: the last code's answer is kept, code and size packed in one word, so
+// that the rasteriser's threads may ask too without a lock or thread-local storage (which costs
+// a call per access in a shared library). The initial word's code 0xFFFFFFFF has reserved bits
+// set, so "not drawable, size 0" is its true answer.
 UINT FvfVertexSize(DWORD fvf)
 {
-    static thread_local DWORD lastCode = 0xFFFFFFFF;
-    static thread_local UINT  lastSize = 0;
-    if (fvf != lastCode)
+    static std::atomic<uint64_t> last{0xFFFFFFFFull << 32};
+    uint64_t                     memo = last.load(std::memory_order_relaxed);
+    if (DWORD(memo >> 32) != fvf)
     {
-        FvfLayout l;
-        lastSize = DescribeFvf(fvf, l) && Drawable(l) ? l.size : 0;
-        lastCode = fvf;
+        FvfLayout  l;
+        const UINT size = DescribeFvf(fvf, l) && Drawable(l) ? l.size : 0;
+        memo = (uint64_t(fvf) << 32) | size;
+        last.store(memo, std::memory_order_relaxed);
     }
-    return lastSize;
+    return UINT(memo & 0xFFFFFFFFu);
 }
 
 bool FvfValid(DWORD fvf)

@@ -30,9 +30,25 @@ struct MethodEntry
 // its one thread, and a lock here would cost more than the lookup on every call of a frame.
 struct Injection
 {
-    // Entries by name; element addresses stay put, so the pointer cache can keep them.
+    // Entries by name; element addresses stay put, so the pointer caches can keep them.
     std::unordered_map<std::string, MethodEntry>  methods;
     std::unordered_map<const char*, MethodEntry*> byPointer;
+    // In front of byPointer: a small direct-mapped table by address, which holds the methods
+    // a frame calls over and over without a hash lookup.
+    struct Slot
+    {
+        const char*  key = nullptr;
+        MethodEntry* entry = nullptr;
+    };
+    static constexpr size_t kSlots = 256;
+    Slot                    recent[kSlots];
+
+    static size_t SlotOf(const char* key) { return (reinterpret_cast<uintptr_t>(key) >> 3) % kSlots; }
+    void          ForgetRecent()
+    {
+        for (Slot& s : recent)
+            s = Slot();
+    }
 };
 
 // A plain global, not a function-local static: the lookup runs on every interface call of a
@@ -50,19 +66,29 @@ Injection& Book()
 // interface as std::string go through the name map only and never reach the pointer cache.
 MethodEntry& Entry(Injection& b, const char* method)
 {
-    auto hit = b.byPointer.find(method);
+    Injection::Slot& slot = b.recent[Injection::SlotOf(method)];
+    if (slot.key == method)
+        return *slot.entry;
+    MethodEntry* e;
+    auto         hit = b.byPointer.find(method);
     if (hit != b.byPointer.end())
-        return *hit->second;
-    MethodEntry& e = b.methods[method];
-    if (e.name.empty())
-        e.name = method;
-    b.byPointer[method] = &e;
-    return e;
+        e = hit->second;
+    else
+    {
+        e = &b.methods[method];
+        if (e->name.empty())
+            e->name = method;
+        b.byPointer[method] = e;
+    }
+    slot.key = method;
+    slot.entry = e;
+    return *e;
 }
 
 void ResetInjection()
 {
     Injection&                  b = Book();
+    b.ForgetRecent();
     b.methods.clear();
     b.byPointer.clear();
 }
@@ -76,6 +102,7 @@ struct HookRegistrar
 
 void ForgetInjectionAddresses()
 {
+    g_book.ForgetRecent();
     g_book.byPointer.clear();
 }
 
