@@ -3,7 +3,7 @@
 // ready-made triangle list; assimp by default imports one keyframe into its meshes, so it is also
 // shown reading all 200 keyframes (one import per keyframe). Target: at least 3x assimp's import.
 #include "model/qmd2model.h"
-#include "test_md2model_file.h"
+#include "md2file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // trace sees it, every malformed header and truncation leaving the model as it was, reloads,
 // copies, and the debug library's log lines.
 #include "qrestest.h"
-#include "test_md2model_file.h"
+#include "md2file.h"
 
 #include "model/qmd2model.h"
 

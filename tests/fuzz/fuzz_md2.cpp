@@ -2,7 +2,7 @@
 // the release configuration, so coverage and the sanitizers see them): any file is either
 // refused with the model unchanged or loaded within the model's limits, and copies and reloads
 // free exactly what they hold. Seeds in seeds/fuzz_md2 are small models written with
-// tests/engine/test_md2model_file.h.
+// tools/md2file/md2file.h.
 #include "model/qmd2model.h"
 
 #include <d3d8.h>

@@ -1,9 +1,11 @@
 // Builds the figure's keyframes from six boxes (torso, head, two arms, two legs) posed per
-// frame, and lays them out as an MD2 file: little-endian header of seventeen integers, then
-// skins, texture coordinates, triangles and frames in that order, as a reader walks them.
+// frame, and hands them to the tools' MD2 writer, which lays them out in file order behind the
+// header, as a reader walks them.
 #include "md2figure.h"
 
 #include "textures.h"
+
+#include "md2file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,18 +134,6 @@ std::vector<V3> PoseVertices(const Pose& pose)
 // The MD2 file is z-up (the engine swaps y and z when it builds its meshes).
 V3 ToFile(V3 m) { return V3{m.x, m.z, m.y}; }
 
-void Put(std::vector<unsigned char>& out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back((unsigned char)(v >> (8 * i)));
-}
-void PutFloat(std::vector<unsigned char>& out, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    Put(out, bits, 4);
-}
-
 } // namespace
 
 std::vector<Md2Animation> FigureAnimations()
@@ -231,38 +221,17 @@ std::vector<unsigned char> MakeFigureMd2(const std::string& skinName, int skinSi
         }
     }
 
-    const int numVerts = kPartCount * 8;
-    const int frameSize = 40 + 4 * numVerts;
-    const int ofsSkins = 68;
-    const int ofsSt = ofsSkins + 64;
-    const int ofsTris = ofsSt + int(st.size()) * 2;
-    const int ofsFrames = ofsTris + int(tris.size()) * 12;
-    const int ofsEnd = ofsFrames + int(frames.size()) * frameSize;
-
-    std::vector<unsigned char> out;
-    const uint32_t             header[17] = {
-        0x32504449u, // "IDP2"
-        8,           // version
-        uint32_t(skinSize), uint32_t(skinSize), uint32_t(frameSize),
-        1,           // skins
-        uint32_t(numVerts), uint32_t(st.size() / 2), uint32_t(tris.size()),
-        0,           // GL commands
-        uint32_t(frames.size()), uint32_t(ofsSkins), uint32_t(ofsSt), uint32_t(ofsTris),
-        uint32_t(ofsFrames), uint32_t(ofsEnd), uint32_t(ofsEnd)};
-    for (uint32_t v : header)
-        Put(out, v, 4);
-    char skin[64] = {};
-    std::strncpy(skin, skinName.c_str(), sizeof skin - 1);
-    out.insert(out.end(), skin, skin + 64);
-    for (int16_t v : st)
-        Put(out, uint16_t(v), 2);
+    md2file::Model model;
+    model.skins = 1;
+    model.skinNames = {skinName};
+    model.skinWidth = skinSize;
+    model.skinHeight = skinSize;
+    model.glCommands = false; // the engine draws from the triangles alone
+    for (size_t i = 0; i + 1 < st.size(); i += 2)
+        model.texCoords.push_back({st[i], st[i + 1]});
     for (const Tri& t : tris)
-    {
-        for (int16_t v : t.v)
-            Put(out, uint16_t(v), 2);
-        for (int16_t v : t.t)
-            Put(out, uint16_t(v), 2);
-    }
+        model.triangles.push_back({t.v[0], t.v[1], t.v[2], t.t[0], t.t[1], t.t[2]});
+    // Each frame packs its vertices into bytes over its own bounding box.
     for (const Frame& f : frames)
     {
         V3 lo = f.verts[0], hi = f.verts[0];
@@ -273,27 +242,22 @@ std::vector<unsigned char> MakeFigureMd2(const std::string& skinName, int skinSi
         }
         const V3 scale{std::max(hi.x - lo.x, 1e-4f) / 255.0f, std::max(hi.y - lo.y, 1e-4f) / 255.0f,
                        std::max(hi.z - lo.z, 1e-4f) / 255.0f};
-        PutFloat(out, scale.x);
-        PutFloat(out, scale.y);
-        PutFloat(out, scale.z);
-        PutFloat(out, lo.x);
-        PutFloat(out, lo.y);
-        PutFloat(out, lo.z);
-        char name[16] = {};
-        std::strncpy(name, f.name.c_str(), sizeof name);
-        out.insert(out.end(), name, name + 16);
+        md2file::Frame out;
+        out.scale[0] = scale.x;
+        out.scale[1] = scale.y;
+        out.scale[2] = scale.z;
+        out.translate[0] = lo.x;
+        out.translate[1] = lo.y;
+        out.translate[2] = lo.z;
+        out.name = f.name;
+        auto q = [](float p, float l, float s) {
+            return (uint8_t)std::clamp(int(std::lround((p - l) / s)), 0, 255);
+        };
         for (const V3& v : f.verts)
-        {
-            auto q = [](float p, float l, float s) {
-                return (unsigned char)std::clamp(int(std::lround((p - l) / s)), 0, 255);
-            };
-            out.push_back(q(v.x, lo.x, scale.x));
-            out.push_back(q(v.y, lo.y, scale.y));
-            out.push_back(q(v.z, lo.z, scale.z));
-            out.push_back(0); // normal index, unused by the engine
-        }
+            out.vertices.push_back({q(v.x, lo.x, scale.x), q(v.y, lo.y, scale.y), q(v.z, lo.z, scale.z)});
+        model.frames.push_back(out);
     }
-    return out;
+    return md2file::Bytes(model);
 }
 
 } // namespace assetgen

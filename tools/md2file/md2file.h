@@ -1,8 +1,9 @@
-// MD2 files made by the tests themselves (also used by the MD2 benchmark and the fuzz seeds):
-// a description of skins, texture coordinates, triangles and frames, written as the 68-byte
-// header followed by the sections in file order, with every header field open to override.
-#ifndef TEST_MD2MODEL_FILE_H
-#define TEST_MD2MODEL_FILE_H
+// The one MD2 file writer of our tools, tests and benchmarks (the demo's figure, the MD2
+// suites' models, the benchmark's model and the fuzz seeds): a description of skins, texture
+// coordinates, triangles and frames, written as the 68-byte header followed by the sections in
+// file order, with every header field open to override. Header only.
+#ifndef QUARN_MD2FILE_H
+#define QUARN_MD2FILE_H
 
 #include <array>
 #include <cstdint>
@@ -25,10 +26,14 @@ struct Frame
 struct Model
 {
     int                                 skins = 0;
+    std::vector<std::string>            skinNames; // the first ones; the rest "skin<n>.pcx"
+    int                                 skinWidth = 256;
+    int                                 skinHeight = 256;
     std::vector<std::array<int16_t, 2>> texCoords; // s, t
     std::vector<std::array<int16_t, 6>> triangles; // a, b, c, ta, tb, tc
     std::vector<Frame>                  frames;
     int                                 vertexCount = -1; // -1: from the first frame
+    bool                                glCommands = true; // a GL list of its end word alone
     // Header fields as written; a value other than kAuto replaces the derived one.
     static constexpr int32_t kAuto = INT32_MIN;
     int32_t header[17] = {kAuto, kAuto, kAuto, kAuto, kAuto, kAuto, kAuto, kAuto, kAuto,
@@ -64,18 +69,23 @@ inline std::vector<unsigned char> Bytes(const Model& m)
     const int32_t offTri = offTex + 4 * (int32_t)m.texCoords.size();
     const int32_t offFrames = offTri + 12 * (int32_t)m.triangles.size();
     const int32_t offGl = offFrames + frameSize * (int32_t)m.frames.size();
-    // One GL command word, the list's terminating 0, so that every offset lies in the file.
-    const int32_t derived[17] = {0x32504449, 8, 256, 256, frameSize, m.skins, vertices,
-                                 (int32_t)m.texCoords.size(), (int32_t)m.triangles.size(), 1,
-                                 (int32_t)m.frames.size(), offSkins, offTex, offTri, offFrames,
-                                 offGl, offGl + 4};
+    // With GL commands, one word, the list's terminating 0, so that every offset lies in the
+    // file; without, the file ends behind the frames.
+    const int32_t glWords = m.glCommands ? 1 : 0;
+    const int32_t derived[17] = {0x32504449, 8, m.skinWidth, m.skinHeight, frameSize, m.skins,
+                                 vertices, (int32_t)m.texCoords.size(),
+                                 (int32_t)m.triangles.size(), glWords, (int32_t)m.frames.size(),
+                                 offSkins, offTex, offTri, offFrames, offGl, offGl + 4 * glWords};
     std::vector<unsigned char> out;
     for (int i = 0; i < 17; ++i)
         PutInt32(out, m.header[i] == Model::kAuto ? derived[i] : m.header[i]);
     for (int s = 0; s < m.skins; ++s)
     {
         char name[64] = {};
-        std::snprintf(name, sizeof(name), "skin%d.pcx", s);
+        if (s < (int)m.skinNames.size())
+            std::snprintf(name, sizeof(name), "%s", m.skinNames[(size_t)s].c_str());
+        else
+            std::snprintf(name, sizeof(name), "skin%d.pcx", s);
         out.insert(out.end(), name, name + 64);
     }
     for (const auto& st : m.texCoords)
@@ -103,7 +113,8 @@ inline std::vector<unsigned char> Bytes(const Model& m)
             out.push_back(0); // normal index
         }
     }
-    PutInt32(out, 0); // the GL command list's end
+    if (m.glCommands)
+        PutInt32(out, 0); // the GL command list's end
     return out;
 }
 
