@@ -8,6 +8,7 @@
 #include "d3d/qd3dbsp.h"
 #include "d3d/qd3dglobals.h"
 #include "math/qmatrix44.h"
+#include "levelgen.h"
 
 #include <benchmark/benchmark.h>
 #include <d3d8.h>
@@ -26,55 +27,31 @@
 namespace
 {
 
-struct P3
-{
-    float x, y, z;
-};
+using P3 = levelgen::Vec3;
 
 // ---- Level generation ------------------------------------------------------------------------
-
-// A quad wound so that its plane's normal (first three vertices) points along 'facing'.
-void Quad(std::string& out, P3 a, P3 b, P3 c, P3 d, P3 facing, int texture)
-{
-    const P3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - a.x, c.y - a.y, c.z - a.z};
-    const P3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-    if (n.x * facing.x + n.y * facing.y + n.z * facing.z < 0)
-        std::swap(b, d);
-    char line[160];
-    out += "4\n";
-    const P3    v[4] = {a, b, c, d};
-    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    for (int i = 0; i < 4; ++i)
-    {
-        std::snprintf(line, sizeof(line), "%g %g %g %g %g\n", v[i].x, v[i].y, v[i].z, uv[i][0],
-                      uv[i][1]);
-        out += line;
-    }
-    std::snprintf(line, sizeof(line), "2\n0 1 2 -1\n0 2 3 -1\ntex%d.ppm\n", texture);
-    out += line;
-}
 
 // Rooms of 18 x 18 x 10 on a grid (2 units apart), each with four walls of four panels facing
 // in, a floor, a ceiling and a 2 x 2 pillar in its middle: 22 polygons per room. The last room
 // is cut to make the count exact.
 std::string RoomsLevel(int polygons)
 {
-    std::string out;
-    int         made = 0;
-    const int   perRoom = 22;
-    const int   rooms = (polygons + perRoom - 1) / perRoom;
-    const int   columns = int(std::ceil(std::sqrt(double(rooms))));
-    std::string room;
-    for (int r = 0; r < rooms && made < polygons; ++r)
+    levelgen::Level level;
+    const int       perRoom = 22;
+    const int       rooms = (polygons + perRoom - 1) / perRoom;
+    const int       columns = int(std::ceil(std::sqrt(double(rooms))));
+    for (int r = 0; r < rooms && int(level.polygons.size()) < polygons; ++r)
     {
-        const float              x0 = float(r % columns) * 20 + 1, z0 = float(r / columns) * 20 + 1;
-        const float              x1 = x0 + 18, z1 = z0 + 18, h = 10;
-        std::vector<std::string> quads;
-        auto                     add = [&](P3 a, P3 b, P3 c, P3 d, P3 f)
+        const float x0 = float(r % columns) * 20 + 1, z0 = float(r / columns) * 20 + 1;
+        const float x1 = x0 + 18, z1 = z0 + 18, h = 10;
+        int         inRoom = 0;
+        auto        add = [&](P3 a, P3 b, P3 c, P3 d, P3 f)
         {
-            std::string q;
-            Quad(q, a, b, c, d, f, int(quads.size()) % 4);
-            quads.push_back(q);
+            if (int(level.polygons.size()) >= polygons)
+                return;
+            const P3 corners[4] = {a, b, c, d};
+            const std::string texture = "tex" + std::to_string(inRoom++ % 4) + ".ppm";
+            level.polygons.push_back(levelgen::MakeQuad(corners, f, texture, "-1", 4.5f));
         };
         for (int p = 0; p < 4; ++p)
         {
@@ -91,13 +68,8 @@ std::string RoomsLevel(int polygons)
         add({px0, 0, pz1}, {px0, h, pz1}, {px1, h, pz1}, {px1, 0, pz1}, {0, 0, 1});
         add({px0, 0, pz0}, {px0, h, pz0}, {px0, h, pz1}, {px0, 0, pz1}, {-1, 0, 0});
         add({px1, 0, pz0}, {px1, h, pz0}, {px1, h, pz1}, {px1, 0, pz1}, {1, 0, 0});
-        for (const std::string& q : quads)
-        {
-            if (made++ < polygons)
-                out += q;
-        }
     }
-    return out;
+    return levelgen::FormatLevel(level);
 }
 
 // ---- The level with its protected parts open ---------------------------------------------------
